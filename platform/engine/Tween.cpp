@@ -1,0 +1,335 @@
+#include "platform/engine/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+float Evaluate(Ease ease, float t) {
+    constexpr float c1 = 1.70158f;
+    constexpr float c3 = c1 + 1.0f;
+    constexpr float pi = Mathf::PI;
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InSine: return 1.0f - std::cos(t * pi / 2.0f);
+        case Ease::OutSine: return std::sin(t * pi / 2.0f);
+        case Ease::InOutSine: return -(std::cos(pi * t) - 1.0f) / 2.0f;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
+        case Ease::InCubic: return t * t * t;
+        case Ease::OutCubic: return 1.0f - std::pow(1.0f - t, 3.0f);
+        case Ease::InOutCubic: return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f;
+        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack: return 1.0f + c3 * std::pow(t - 1.0f, 3.0f) + c1 * std::pow(t - 1.0f, 2.0f);
+    }
+    return t;
+}
+
+namespace {
+
+enum class Kind { Value1, Value2, MoveLocal, MoveWorld, Scale, RotateZ, Alpha, Colour, Delayed };
+enum class Loop { Once, Restart, PingPong };
+
+struct State {
+    TweenId id = 0;
+    Kind kind = Kind::Value1;
+    bool hasOwner = false;
+    Ref<Object> owner;
+    ColorTarget* colorTarget = nullptr;  // valid while the owner lives (it is one of its components)
+    Color from, to;                      // up to four channels; unused ones stay 0
+    bool fromCaptured = false;
+    float duration = 0.0f;
+    float elapsed = 0.0f;
+    float delay = 0.0f;
+    Ease ease = Ease::Linear;
+    Loop loop = Loop::Once;
+    int legsLeft = 1;  // -1: endless
+    bool reverse = false;
+    bool ignoreTimeScale = false;
+    bool dead = false;
+    std::function<void(float)> onUpdate;
+    std::function<void(Vec2)> onUpdateVec2;
+    std::function<void()> onComplete;
+};
+
+struct Registry {
+    std::vector<std::unique_ptr<State>> tweens;
+    std::unordered_map<TweenId, State*> byId;
+    TweenId lastId = 0;
+    bool updating = false;
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+State* Find(TweenId id) {
+    auto& r = R();
+    auto it = r.byId.find(id);
+    return it == r.byId.end() || it->second->dead ? nullptr : it->second;
+}
+
+Tween Add(Kind kind, Object* owner, float seconds) {
+    auto& r = R();
+    auto s = std::make_unique<State>();
+    s->id = ++r.lastId;
+    s->kind = kind;
+    s->hasOwner = owner != nullptr;
+    s->owner = owner;
+    s->duration = std::max(0.0f, seconds);
+    State* raw = s.get();
+    r.byId[raw->id] = raw;
+    r.tweens.push_back(std::move(s));
+    return Tween(raw->id);
+}
+
+ColorTarget* FindColorTarget(Object* o) {
+    if (!o) return nullptr;
+    for (const auto& c : o->components())
+        if (auto* t = dynamic_cast<ColorTarget*>(c.get())) return t;
+    return nullptr;
+}
+
+// Reads the animated property's current value when the tween actually starts.
+void CaptureFrom(State& s, Object* o) {
+    s.fromCaptured = true;
+    switch (s.kind) {
+        case Kind::MoveLocal: s.from = {o->localPosition().x, o->localPosition().y, 0, 0}; break;
+        case Kind::MoveWorld: s.from = {o->position().x, o->position().y, 0, 0}; break;
+        case Kind::Scale: s.from = {o->localScale().x, o->localScale().y, 0, 0}; break;
+        case Kind::RotateZ: s.from = {o->localRotation(), 0, 0, 0}; break;
+        case Kind::Alpha:
+        case Kind::Colour:
+            if (s.colorTarget) {
+                s.from = s.colorTarget->tweenColor();
+                if (s.kind == Kind::Alpha) s.to = s.from.WithAlpha(s.to.a);
+            }
+            break;
+        default: break;
+    }
+}
+
+void Apply(State& s, float k) {
+    const Color v{Mathf::LerpUnclamped(s.from.r, s.to.r, k), Mathf::LerpUnclamped(s.from.g, s.to.g, k),
+                  Mathf::LerpUnclamped(s.from.b, s.to.b, k), Mathf::LerpUnclamped(s.from.a, s.to.a, k)};
+    Object* o = s.owner.get();
+    switch (s.kind) {
+        case Kind::Value1:
+            if (s.onUpdate) s.onUpdate(v.r);
+            return;
+        case Kind::Value2:
+            if (s.onUpdateVec2) s.onUpdateVec2({v.r, v.g});
+            return;
+        case Kind::MoveLocal: o->set_localPosition({v.r, v.g}); break;
+        case Kind::MoveWorld: o->set_position({v.r, v.g}); break;
+        case Kind::Scale: o->set_localScale({v.r, v.g}); break;
+        case Kind::RotateZ: o->set_localRotation(v.r); break;
+        case Kind::Alpha:
+        case Kind::Colour:
+            if (s.colorTarget) s.colorTarget->set_tweenColor(v);
+            break;
+        case Kind::Delayed: return;
+    }
+    if (s.onUpdate) s.onUpdate(k);
+}
+
+void Finish(State& s, bool callOnComplete) {
+    s.dead = true;
+    if (callOnComplete && s.onComplete) {
+        auto done = std::move(s.onComplete);
+        done();
+    }
+}
+
+// Advances one tween; returns false when it ended.
+void Step(State& s, float dt) {
+    if (s.hasOwner && !s.owner) {
+        s.dead = true;  // its object was destroyed
+        return;
+    }
+    if (s.delay > 0.0f) {
+        s.delay -= dt;
+        if (s.delay > 0.0f) return;
+        dt = -s.delay;
+        s.delay = 0.0f;
+    }
+    if (s.kind == Kind::Delayed) {
+        Finish(s, true);
+        return;
+    }
+    if (!s.fromCaptured) CaptureFrom(s, s.owner.get());
+    s.elapsed += dt;
+    while (true) {
+        const float ratio = s.duration <= 0.0f ? 1.0f : std::min(1.0f, s.elapsed / s.duration);
+        const float t = s.reverse ? 1.0f - ratio : ratio;
+        Apply(s, Evaluate(s.ease, t));
+        if (s.dead || ratio < 1.0f) return;
+        if (s.legsLeft > 0) --s.legsLeft;
+        if (s.legsLeft == 0) {
+            Finish(s, true);
+            return;
+        }
+        s.elapsed = s.duration <= 0.0f ? 0.0f : s.elapsed - s.duration;
+        if (s.loop == Loop::PingPong) s.reverse = !s.reverse;
+        if (s.elapsed <= 0.0f || s.duration <= 0.0f) return;
+    }
+}
+
+}  // namespace
+
+bool Tween::running() const { return Find(id_) != nullptr; }
+
+Tween& Tween::setEase(Ease ease) {
+    if (State* s = Find(id_)) s->ease = ease;
+    return *this;
+}
+Tween& Tween::setDelay(float seconds) {
+    if (State* s = Find(id_)) s->delay = seconds;
+    return *this;
+}
+Tween& Tween::setOnUpdate(std::function<void(float)> f) {
+    if (State* s = Find(id_)) s->onUpdate = std::move(f);
+    return *this;
+}
+Tween& Tween::setOnUpdateVec2(std::function<void(Vec2)> f) {
+    if (State* s = Find(id_)) s->onUpdateVec2 = std::move(f);
+    return *this;
+}
+Tween& Tween::setOnComplete(std::function<void()> f) {
+    if (State* s = Find(id_)) s->onComplete = std::move(f);
+    return *this;
+}
+Tween& Tween::setLoopCount(int count) {
+    if (State* s = Find(id_)) {
+        s->loop = Loop::Restart;
+        s->legsLeft = count < 0 ? -1 : std::max(1, count);
+    }
+    return *this;
+}
+Tween& Tween::setLoopPingPong(int count) {
+    if (State* s = Find(id_)) {
+        s->loop = Loop::PingPong;
+        s->legsLeft = count < 0 ? -1 : std::max(1, count) * 2;
+    }
+    return *this;
+}
+Tween& Tween::setIgnoreTimeScale(bool ignore) {
+    if (State* s = Find(id_)) s->ignoreTimeScale = ignore;
+    return *this;
+}
+
+Tween Tweens::value(Object* owner, float from, float to, float seconds) {
+    Tween t = Add(Kind::Value1, owner, seconds);
+    State* s = Find(t.id());
+    s->from = {from, 0, 0, 0};
+    s->to = {to, 0, 0, 0};
+    s->fromCaptured = true;
+    return t;
+}
+
+Tween Tweens::value(Object* owner, Vec2 from, Vec2 to, float seconds) {
+    Tween t = Add(Kind::Value2, owner, seconds);
+    State* s = Find(t.id());
+    s->from = {from.x, from.y, 0, 0};
+    s->to = {to.x, to.y, 0, 0};
+    s->fromCaptured = true;
+    return t;
+}
+
+namespace {
+Tween ObjectTween(Kind kind, Object* object, Color to, float seconds, const char* what) {
+    if (!object) {
+        Debug::LogError(std::string("Tween ") + what + " without an object");
+        return Tween();
+    }
+    Tween t = Add(kind, object, seconds);
+    Find(t.id())->to = to;
+    return t;
+}
+}  // namespace
+
+Tween Tweens::moveLocal(Object* o, Vec2 to, float seconds) {
+    return ObjectTween(Kind::MoveLocal, o, {to.x, to.y, 0, 0}, seconds, "moveLocal");
+}
+Tween Tweens::move(Object* o, Vec2 to, float seconds) {
+    return ObjectTween(Kind::MoveWorld, o, {to.x, to.y, 0, 0}, seconds, "move");
+}
+Tween Tweens::scale(Object* o, Vec2 to, float seconds) {
+    return ObjectTween(Kind::Scale, o, {to.x, to.y, 0, 0}, seconds, "scale");
+}
+Tween Tweens::rotateZ(Object* o, float degrees, float seconds) {
+    return ObjectTween(Kind::RotateZ, o, {degrees, 0, 0, 0}, seconds, "rotateZ");
+}
+Tween Tweens::alpha(Object* o, float to, float seconds) {
+    Tween t = ObjectTween(Kind::Alpha, o, {0, 0, 0, to}, seconds, "alpha");
+    if (State* s = Find(t.id())) s->colorTarget = FindColorTarget(o);
+    return t;
+}
+Tween Tweens::color(Object* o, const Color& to, float seconds) {
+    Tween t = ObjectTween(Kind::Colour, o, to, seconds, "color");
+    if (State* s = Find(t.id())) s->colorTarget = FindColorTarget(o);
+    return t;
+}
+Tween Tweens::delayedCall(Object* owner, float seconds, std::function<void()> action) {
+    Tween t = Add(Kind::Delayed, owner, 0.0f);
+    State* s = Find(t.id());
+    s->delay = seconds;
+    s->onComplete = std::move(action);
+    return t;
+}
+
+void Tweens::cancel(Object* object, bool callOnComplete) {
+    if (!object) return;
+    for (auto& s : R().tweens)
+        if (!s->dead && s->hasOwner && s->owner.get() == object) Finish(*s, callOnComplete);
+}
+
+void Tweens::cancel(TweenId id, bool callOnComplete) {
+    if (State* s = Find(id)) Finish(*s, callOnComplete);
+}
+
+bool Tweens::isTweening(Object* object) {
+    for (auto& s : R().tweens)
+        if (!s->dead && s->hasOwner && s->owner.get() == object) return true;
+    return false;
+}
+
+bool Tweens::isTweening(TweenId id) { return Find(id) != nullptr; }
+
+std::size_t Tweens::count() {
+    std::size_t n = 0;
+    for (auto& s : R().tweens) n += s->dead ? 0 : 1;
+    return n;
+}
+
+void Tweens::Update(float scaledDelta, float unscaledDelta) {
+    auto& r = R();
+    r.updating = true;
+    const std::size_t n = r.tweens.size();  // tweens added by callbacks start next frame
+    for (std::size_t i = 0; i < n; ++i) {
+        State& s = *r.tweens[i];
+        if (!s.dead) Step(s, s.ignoreTimeScale ? unscaledDelta : scaledDelta);
+    }
+    r.updating = false;
+    std::erase_if(r.tweens, [&r](const std::unique_ptr<State>& s) {
+        if (!s->dead) return false;
+        r.byId.erase(s->id);
+        return true;
+    });
+}
+
+void Tweens::Clear() {
+    auto& r = R();
+    r.tweens.clear();
+    r.byId.clear();
+}
+
+}  // namespace engine
