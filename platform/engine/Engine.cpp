@@ -27,6 +27,7 @@ void Engine::step(float dt) {
     w.RunLateUpdates();
     w.ProcessDestroys();
     SceneManager::ApplyPendingLoad();
+    w.ProcessDestroys();  // copies that removed themselves while the new scene woke up
 }
 
 std::uint64_t Engine::run_for(float seconds, float fps) {

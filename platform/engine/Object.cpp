@@ -219,8 +219,10 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();
 }
 
-std::string Component::typeName() const {
-    const char* mangled = typeid(*this).name();
+std::string Component::typeName() const { return PlainTypeName(typeid(*this)); }
+
+std::string PlainTypeName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : mangled;

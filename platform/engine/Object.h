@@ -15,6 +15,13 @@ namespace engine {
 class Object;
 class Sequence;
 
+// Plain class name of a type, without namespaces ("engine::Image" -> "Image").
+std::string PlainTypeName(const std::type_info& type);
+template <typename T>
+std::string PlainTypeName() {
+    return PlainTypeName(typeid(T));
+}
+
 // Handle of a running timed sequence (0: none).
 using CoroutineId = std::uint64_t;
 
