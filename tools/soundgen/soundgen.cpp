@@ -1,0 +1,543 @@
+// Synthesises the game's sound effects as 16-bit mono 44.1 kHz WAV files.
+//
+//   soundgen --out DIR      write every sound to DIR/<name>.wav
+//   soundgen --check DIR    read DIR/<name>.wav back: header, length, peak, loop seam, and that
+//                           the file equals a fresh synthesis; prints duration and peak per file
+//
+// Everything is computed from fixed seeds, so every run writes the same bytes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+constexpr std::size_t kMaxFileBytes = 200 * 1024;
+
+using Buffer = std::vector<double>;
+
+std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
+
+// Small deterministic generator (xorshift32): the same sequence on every platform.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
+    std::uint32_t Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+    double Uniform() { return (Next() >> 8) / 16777216.0; }    // [0, 1)
+    double Bipolar() { return Uniform() * 2.0 - 1.0; }         // [-1, 1)
+    double Between(double a, double b) { return a + (b - a) * Uniform(); }
+
+private:
+    std::uint32_t state_;
+};
+
+// Two-pole state-variable filter; band-pass and low-pass outputs.
+class Svf {
+public:
+    void Set(double cutoff, double q) {
+        f_ = 2.0 * std::sin(kPi * std::min(cutoff, kRate * 0.24) / kRate);
+        damp_ = 1.0 / q;
+    }
+    double Band(double in) {
+        Step(in);
+        return band_;
+    }
+    double Low(double in) {
+        Step(in);
+        return low_;
+    }
+
+private:
+    void Step(double in) {
+        low_ += f_ * band_;
+        const double high = in - low_ - damp_ * band_;
+        band_ += f_ * high;
+    }
+    double f_ = 0.1, damp_ = 1.0, low_ = 0.0, band_ = 0.0;
+};
+
+// Adds `event` into `out` from `start`; with `wrap` the tail continues at the start of `out`,
+// which keeps a looping sound seamless.
+void Mix(Buffer& out, const Buffer& event, std::size_t start, double gain, bool wrap) {
+    for (std::size_t i = 0; i < event.size(); ++i) {
+        std::size_t at = start + i;
+        if (at >= out.size()) {
+            if (!wrap) break;
+            at %= out.size();
+        }
+        out[at] += event[i] * gain;
+    }
+}
+
+double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+// A decaying bell: inharmonic partials, each with its own decay.
+Buffer Bell(double freq, double seconds, double decay) {
+    static constexpr double ratios[] = {1.0, 2.76, 5.40, 8.93};
+    static constexpr double levels[] = {1.0, 0.45, 0.22, 0.10};
+    Buffer b(Samples(seconds));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double attack = std::min(1.0, t / 0.002);
+        double v = 0.0;
+        for (int p = 0; p < 4; ++p) {
+            const double f = freq * ratios[p];
+            if (f >= kRate * 0.45) continue;
+            v += levels[p] * std::sin(2.0 * kPi * f * t) * std::exp(-t / (decay / (1.0 + p)));
+        }
+        b[i] = v * attack;
+    }
+    return b;
+}
+
+// A band-limited square-ish tone (odd harmonics below Nyquist) with attack and release.
+Buffer Square(double freq, double seconds, double attack, double release, int maxHarmonic = 15) {
+    Buffer b(Samples(seconds));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0.0;
+        for (int h = 1; h <= maxHarmonic && freq * h < kRate * 0.45; h += 2) v += std::sin(2.0 * kPi * freq * h * t) / h;
+        const double env = std::min(1.0, t / attack) * std::min(1.0, (seconds - t) / release);
+        b[i] = v * std::max(0.0, env);
+    }
+    return b;
+}
+
+// A short burst of band-passed noise: the body of clicks, ticks and slaps.
+Buffer NoiseBurst(Noise& rng, double seconds, double centre, double q, double decay) {
+    Buffer b(Samples(seconds));
+    Svf filter;
+    filter.Set(centre, q);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double env = std::min(1.0, t / 0.0005) * std::exp(-t / decay);
+        b[i] = filter.Band(rng.Bipolar()) * env;
+    }
+    return b;
+}
+
+// A sine whose pitch glides exponentially from f0 to f1, with an exponential decay.
+Buffer Thump(double f0, double f1, double seconds, double decay) {
+    Buffer b(Samples(seconds));
+    double phase = 0.0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double f = f1 + (f0 - f1) * std::exp(-t / (seconds * 0.25));
+        phase += 2.0 * kPi * f / kRate;
+        b[i] = std::sin(phase) * std::min(1.0, t / 0.001) * std::exp(-t / decay);
+    }
+    return b;
+}
+
+// Fades the last `seconds` to silence so a one-shot never ends on a click.
+void FadeOut(Buffer& b, double seconds) {
+    const std::size_t n = std::min(b.size(), Samples(seconds));
+    for (std::size_t i = 0; i < n; ++i) b[b.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(n);
+}
+
+void Normalise(Buffer& b, double peak) {
+    double m = 0.0;
+    for (double v : b) m = std::max(m, std::fabs(v));
+    if (m > 0.0) {
+        for (double& v : b) v *= peak / m;
+    }
+}
+
+// ---- the sounds -------------------------------------------------------------------------------
+
+// Button tap: a short bright blip over a tiny transient.
+Buffer Move() {
+    Noise rng(0x6D6F7665u);
+    Buffer out(Samples(0.07));
+    Mix(out, Thump(2200.0, 1300.0, 0.07, 0.012), 0, 1.0, false);
+    Mix(out, NoiseBurst(rng, 0.02, 5000.0, 1.5, 0.002), 0, 0.5, false);
+    FadeOut(out, 0.01);
+    Normalise(out, 0.7);
+    return out;
+}
+
+// Reels spinning (loops): a two-bar bass riff at 150 bpm over a ratchet ticking in sixteenths
+// and a whir that pulses with the ticks. Every part repeats exactly once per loop.
+Buffer ReelSpin() {
+    Noise rng(0x7265656Cu);
+    const double sixteenth = 0.1;
+    const int steps = 16;
+    Buffer out(Samples(sixteenth * steps));
+    const double riff[] = {45, 45, 57, 45, 48, 45, 50, 52};  // A2 A2 A3 A2 C3 A2 D3 E3, eighths
+    for (int i = 0; i < 8; ++i) {
+        Buffer note = Square(Midi(riff[i]), 0.19, 0.005, 0.05, 7);
+        Mix(out, note, Samples(i * 2 * sixteenth), 0.35, true);
+    }
+    for (int i = 0; i < steps; ++i) {
+        Buffer tick = NoiseBurst(rng, 0.03, 3200.0, 6.0, 0.004);
+        Mix(out, tick, Samples(i * sixteenth), i % 4 == 0 ? 1.0 : 0.6, true);
+    }
+    Svf whirFilter;
+    whirFilter.Set(900.0, 0.7);
+    // Filtering one period of noise twice leaves the filter in its periodic steady state, so the
+    // second pass joins its own start without a seam.
+    Buffer excitation(out.size());
+    for (double& v : excitation) v = rng.Bipolar();
+    Buffer whir(out.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < out.size(); ++i) whir[i] = whirFilter.Low(excitation[i]);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double pulse = 0.6 + 0.4 * std::cos(2.0 * kPi * t / sixteenth);
+        out[i] += whir[i] * 0.5 * pulse;
+    }
+    Normalise(out, 0.6);
+    return out;
+}
+
+// Spin start: a rising whoosh of swept noise with a faint rising tone.
+Buffer SpinStart() {
+    Noise rng(0x73746172u);
+    const double len = 0.45;
+    Buffer out(Samples(len));
+    Svf sweep;
+    double phase = 0.0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double x = t / len;
+        sweep.Set(400.0 * std::pow(8.0, x), 2.5);
+        const double env = std::sin(kPi * std::pow(x, 0.7));
+        phase += 2.0 * kPi * (300.0 + 700.0 * x * x) / kRate;
+        out[i] = sweep.Band(rng.Bipolar()) * env * 1.5 + std::sin(phase) * env * 0.15;
+    }
+    FadeOut(out, 0.02);
+    Normalise(out, 0.8);
+    return out;
+}
+
+// One reel lands: a low clunk with a short metallic tick on top.
+Buffer ReelStop() {
+    Noise rng(0x73746F70u);
+    Buffer out(Samples(0.18));
+    Mix(out, Thump(160.0, 70.0, 0.18, 0.05), 0, 1.0, false);
+    Mix(out, NoiseBurst(rng, 0.03, 1800.0, 1.2, 0.006), 0, 0.6, false);
+    Mix(out, Bell(2500.0, 0.08, 0.015), Samples(0.002), 0.25, false);
+    FadeOut(out, 0.02);
+    Normalise(out, 0.85);
+    return out;
+}
+
+// Everything stopped: a firm double knock and a short bright ding.
+Buffer SpinStop() {
+    Noise rng(0x656E6421u);
+    Buffer out(Samples(0.5));
+    Mix(out, Thump(180.0, 80.0, 0.15, 0.04), 0, 1.0, false);
+    Mix(out, Thump(200.0, 90.0, 0.15, 0.035), Samples(0.07), 0.8, false);
+    Mix(out, NoiseBurst(rng, 0.03, 2000.0, 1.5, 0.005), 0, 0.4, false);
+    Mix(out, Bell(Midi(88), 0.42, 0.12), Samples(0.07), 0.35, false);
+    FadeOut(out, 0.05);
+    Normalise(out, 0.85);
+    return out;
+}
+
+// Reward alert: a brassy fanfare C-E-G, a held C major chord with vibrato and sparkles.
+Buffer Win0() {
+    Noise rng(0x77696E30u);
+    const double len = 1.8;
+    Buffer out(Samples(len));
+    const double lead[] = {72, 76, 79};
+    for (int i = 0; i < 3; ++i) Mix(out, Square(Midi(lead[i]), 0.16, 0.01, 0.04, 9), Samples(i * 0.13), 0.5, false);
+    const double chord[] = {72, 76, 79, 84};
+    const double start = 0.39;
+    const double hold = len - start;
+    for (double note : chord) {
+        Buffer b(Samples(hold));
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double f = Midi(note) * (1.0 + 0.004 * std::sin(2.0 * kPi * 5.5 * t) * std::min(1.0, t / 0.3));
+            double v = 0.0;
+            for (int h = 1; h <= 6; ++h) v += std::sin(2.0 * kPi * f * h * t) / (h * h * 0.7 + 0.3);
+            b[i] = v * std::min(1.0, t / 0.02) * std::exp(-t / 0.9);
+        }
+        Mix(out, b, Samples(start), 0.25, false);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const double at = start + rng.Between(0.0, 1.0);
+        Mix(out, Bell(rng.Between(2500.0, 4200.0), 0.25, 0.05), Samples(at), 0.12, false);
+    }
+    FadeOut(out, 0.15);
+    Normalise(out, 0.85);
+    return out;
+}
+
+// A paying spin: three quick bell chimes G5, C6, E6 ringing together.
+Buffer Win1() {
+    Buffer out(Samples(0.9));
+    const double notes[] = {79, 84, 88};
+    for (int i = 0; i < 3; ++i) Mix(out, Bell(Midi(notes[i]), 0.9 - i * 0.08, 0.3), Samples(i * 0.08), 1.0, false);
+    FadeOut(out, 0.1);
+    Normalise(out, 0.8);
+    return out;
+}
+
+// Coins counted in: a shower of short metallic pings, thick at first and thinning out.
+Buffer SlotCoins() {
+    Noise rng(0x636F696Eu);
+    const double len = 1.1;
+    Buffer out(Samples(len));
+    static constexpr double partials[] = {1.0, 1.47, 2.09, 2.56, 3.36};
+    for (int c = 0; c < 22; ++c) {
+        const double at = std::pow(rng.Uniform(), 1.6) * (len - 0.15);
+        const double f = rng.Between(2300.0, 4300.0);
+        const double decay = rng.Between(0.03, 0.09);
+        Buffer ping(Samples(0.15));
+        for (std::size_t i = 0; i < ping.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            double v = 0.0;
+            for (int p = 0; p < 5; ++p) {
+                if (f * partials[p] < kRate * 0.45) v += std::sin(2.0 * kPi * f * partials[p] * t) / (1.0 + p);
+            }
+            ping[i] = v * std::min(1.0, t / 0.0008) * std::exp(-t / decay);
+        }
+        Mix(out, ping, Samples(at), rng.Between(0.5, 1.0), false);
+        Mix(out, NoiseBurst(rng, 0.01, 6000.0, 2.0, 0.0015), Samples(at), 0.3, false);
+    }
+    FadeOut(out, 0.05);
+    Normalise(out, 0.8);
+    return out;
+}
+
+// Level up: a fast rising arpeggio over two octaves, landing on a held major chord.
+Buffer LevelUp() {
+    const double len = 1.5;
+    Buffer out(Samples(len));
+    const double run[] = {72, 76, 79, 84, 88, 91, 96};
+    const double step = 0.09;
+    for (int i = 0; i < 7; ++i) Mix(out, Square(Midi(run[i]), 0.12, 0.004, 0.05, 9), Samples(i * step), 0.45, false);
+    const double start = 7 * step;
+    for (double note : {84.0, 88.0, 91.0}) {
+        Buffer held = Square(Midi(note), len - start, 0.01, 0.5, 5);
+        Mix(out, held, Samples(start), 0.3, false);
+        Mix(out, Bell(Midi(note + 12), len - start, 0.25), Samples(start), 0.15, false);
+    }
+    FadeOut(out, 0.05);
+    Normalise(out, 0.85);
+    return out;
+}
+
+// Wheel turning (loops): a freewheel ratchet, 16 ticks a second, every fourth a little harder.
+Buffer BicycleWheel() {
+    Noise rng(0x77686565u);
+    const int ticks = 16;
+    Buffer out(Samples(1.0));
+    for (int i = 0; i < ticks; ++i) {
+        const std::size_t at = out.size() * static_cast<std::size_t>(i) / ticks;
+        Mix(out, NoiseBurst(rng, 0.025, 4200.0, 8.0, 0.003), at, i % 4 == 0 ? 1.0 : 0.65, true);
+        Mix(out, Bell(rng.Between(5200.0, 5600.0), 0.02, 0.003), at, 0.25, true);
+    }
+    Normalise(out, 0.6);
+    return out;
+}
+
+// A dealt card slapping the table: a papery noise burst over a soft low thud.
+Buffer CardPlace() {
+    Noise rng(0x63617264u);
+    Buffer out(Samples(0.14));
+    Mix(out, NoiseBurst(rng, 0.12, 1300.0, 0.8, 0.025), 0, 1.0, false);
+    Mix(out, NoiseBurst(rng, 0.05, 4500.0, 1.2, 0.006), 0, 0.5, false);
+    Mix(out, Thump(200.0, 120.0, 0.06, 0.02), 0, 0.6, false);
+    FadeOut(out, 0.02);
+    Normalise(out, 0.85);
+    return out;
+}
+
+struct SoundDef {
+    const char* name;
+    bool loop;
+    std::function<Buffer()> make;
+};
+
+const std::vector<SoundDef>& Sounds() {
+    static const std::vector<SoundDef> sounds = {
+        {"move", false, Move},
+        {"reel_spin", true, ReelSpin},
+        {"spin_start", false, SpinStart},
+        {"reel_stop", false, ReelStop},
+        {"spin_stop", false, SpinStop},
+        {"Win_0", false, Win0},
+        {"Win_1", false, Win1},
+        {"slot_coins", false, SlotCoins},
+        {"levelup", false, LevelUp},
+        {"bicycle_wheel", true, BicycleWheel},
+        {"card_place", false, CardPlace},
+    };
+    return sounds;
+}
+
+// ---- WAV --------------------------------------------------------------------------------------
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+std::uint32_t GetU32(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return static_cast<std::uint32_t>(in[at]) | static_cast<std::uint32_t>(in[at + 1]) << 8 |
+           static_cast<std::uint32_t>(in[at + 2]) << 16 | static_cast<std::uint32_t>(in[at + 3]) << 24;
+}
+std::uint16_t GetU16(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return static_cast<std::uint16_t>(in[at] | in[at + 1] << 8);
+}
+
+std::vector<std::int16_t> ToPcm(const Buffer& b) {
+    std::vector<std::int16_t> pcm(b.size());
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double v = std::clamp(b[i], -1.0, 1.0) * 32767.0;
+        pcm[i] = static_cast<std::int16_t>(std::lround(v));
+    }
+    return pcm;
+}
+
+std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& pcm) {
+    const auto dataBytes = static_cast<std::uint32_t>(pcm.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutU32(out, 36 + dataBytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(out, 16);
+    PutU16(out, 1);  // PCM
+    PutU16(out, 1);  // mono
+    PutU32(out, kRate);
+    PutU32(out, kRate * 2);  // bytes per second
+    PutU16(out, 2);          // bytes per frame
+    PutU16(out, 16);         // bits per sample
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutU32(out, dataBytes);
+    for (std::int16_t s : pcm) PutU16(out, static_cast<std::uint16_t>(s));
+    return out;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    const auto temp = std::filesystem::path(path).concat(".tmp");
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!f) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+int WriteAll(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const auto& s : Sounds()) {
+        const auto path = dir / (std::string(s.name) + ".wav");
+        if (!WriteFile(path, EncodeWav(ToPcm(s.make())))) {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Validates one file; returns an empty string when it is fine, else what is wrong.
+std::string CheckOne(const SoundDef& s, const std::vector<std::uint8_t>& bytes, double& seconds, double& peakDb) {
+    if (bytes.size() < 44) return "shorter than a WAV header";
+    if (std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) return "not RIFF/WAVE";
+    if (GetU32(bytes, 4) != bytes.size() - 8) return "RIFF size does not match the file";
+    if (std::memcmp(bytes.data() + 12, "fmt ", 4) != 0 || GetU32(bytes, 16) != 16) return "no 16-byte fmt chunk";
+    if (GetU16(bytes, 20) != 1 || GetU16(bytes, 22) != 1 || GetU32(bytes, 24) != kRate || GetU32(bytes, 28) != kRate * 2 ||
+        GetU16(bytes, 32) != 2 || GetU16(bytes, 34) != 16)
+        return "not 16-bit mono 44100 Hz PCM";
+    if (std::memcmp(bytes.data() + 36, "data", 4) != 0) return "no data chunk";
+    const std::uint32_t dataBytes = GetU32(bytes, 40);
+    if (dataBytes != bytes.size() - 44 || dataBytes % 2 != 0) return "data size does not match the file";
+    if (bytes.size() > kMaxFileBytes) return "larger than 200 KB";
+
+    std::vector<int> pcm(dataBytes / 2);
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::int16_t>(GetU16(bytes, 44 + 2 * i));
+    if (pcm.size() < static_cast<std::size_t>(kRate / 50)) return "shorter than 20 ms";
+    seconds = static_cast<double>(pcm.size()) / kRate;
+    int peak = 0;
+    double stepSquares = 0.0;
+    for (std::size_t i = 0; i < pcm.size(); ++i) {
+        peak = std::max(peak, std::abs(pcm[i]));
+        if (i > 0) stepSquares += std::pow(pcm[i] - pcm[i - 1], 2);
+    }
+    const double rmsStep = std::sqrt(stepSquares / static_cast<double>(pcm.size() - 1));
+    peakDb = 20.0 * std::log10(std::max(peak, 1) / 32767.0);
+    if (peak < 3277) return "silent or nearly (peak below -20 dBFS)";
+    if (s.loop) {
+        // Going from the last sample back to the first must look like any other step of the sound.
+        if (std::abs(pcm.front() - pcm.back()) > std::max(3.0 * rmsStep, 328.0)) return "clicks at the loop point";
+    } else if (std::abs(pcm.back()) > 327) {
+        return "does not end near silence";
+    }
+    if (bytes != EncodeWav(ToPcm(s.make()))) return "differs from a fresh synthesis (stale or not deterministic)";
+    return {};
+}
+
+int CheckAll(const std::filesystem::path& dir) {
+    int failures = 0;
+    std::printf("%-14s %8s %9s %8s  %s\n", "sound", "seconds", "peak dB", "bytes", "");
+    for (const auto& s : Sounds()) {
+        const auto path = dir / (std::string(s.name) + ".wav");
+        std::vector<std::uint8_t> bytes;
+        double seconds = 0.0;
+        double peakDb = -120.0;
+        std::string problem = ReadFile(path, bytes) ? CheckOne(s, bytes, seconds, peakDb) : "missing";
+        std::printf("%-14s %8.3f %9.1f %8zu  %s%s\n", s.name, seconds, peakDb, bytes.size(), s.loop ? "loop " : "",
+                    problem.empty() ? "ok" : ("FAIL: " + problem).c_str());
+        if (!problem.empty()) ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+void Usage() {
+    std::fprintf(stderr, "usage: soundgen [--out DIR] [--check DIR]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir;
+    std::string checkDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--out" || arg == "--check") && i + 1 < argc) {
+            (arg == "--out" ? outDir : checkDir) = argv[++i];
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (outDir.empty() && checkDir.empty()) {
+        Usage();
+        return 2;
+    }
+    if (!outDir.empty() && WriteAll(outDir) != 0) return 1;
+    if (!checkDir.empty()) return CheckAll(checkDir);
+    return 0;
+}
