@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/CSCell.h"
+#include "core/CSLine.h"
+#include "core/CSPayline.h"
+#include "core/CSSymbolTile.h"
+
+// Looks up the tile now standing at a grid position (nullptr: no tile there).
+using CSCellToSymbol = std::function<CSSymbolTile*(const CSCell&)>;
+
+// Judges a stopped grid: which paylines win and whether enough scatters show for a bonus.
+// It keeps no state; the scene's single instance wraps it.
+class CSFindMatchManager {
+public:
+    static constexpr int kColumns = 5;
+    static constexpr int kVisibleRows = 3;
+    static constexpr int kBonusScatters = 3;
+
+    // The winning lines of `lines`, in their order. Outside a free game, three or more
+    // scatters in the window put the scatter pseudo-line first. Each result points at its entry
+    // of `lines`, which must outlive the results.
+    CSPaylineList GetPayLines(const std::vector<CSLine>& lines, const CSCellToSymbol& symbolToCell,
+                              bool freeGame) const;
+
+    // The scatters of rows 0 ... 2, row by row from the bottom and left to right within a row;
+    // none when fewer than three show.
+    std::shared_ptr<CSScatterPlayLine> CheckScatter(const CSCellToSymbol& symbolToCell) const;
+
+    // Sum of win x line bet over the list; the scatter pseudo-line adds 0.
+    float WinAmountForPaylines(const CSPaylineList& paylines, float lineBet) const;
+
+    // The bet on one line: the total bet divided by the number of lines in whole numbers (the
+    // remainder is dropped), as a float. 0 when there are no lines.
+    static float LineBet(std::int32_t totalBet, int lineCount);
+};
