@@ -8,14 +8,20 @@
 #include "core/CSLine.h"
 #include "core/CSPayline.h"
 #include "core/CSSymbolTile.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/SingleInstance.h"
 
 // Looks up the tile now standing at a grid position (nullptr: no tile there).
 using CSCellToSymbol = std::function<CSSymbolTile*(const CSCell&)>;
 
 // Judges a stopped grid: which paylines win and whether enough scatters show for a bonus.
-// It keeps no state; the scene's single instance wraps it.
-class CSFindMatchManager {
+// It keeps no state; one instance lives for the whole process.
+class CSFindMatchManager : public engine::Component {
 public:
+    static inline engine::SingleInstance<CSFindMatchManager> instance;
+
+    void Awake() override { instance.Claim(this); }
+
     static constexpr int kColumns = 5;
     static constexpr int kVisibleRows = 3;
     static constexpr int kBonusScatters = 3;
