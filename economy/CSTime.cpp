@@ -1,0 +1,7 @@
+#include "economy/CSTime.h"
+
+#include "platform/engine/DeviceClock.h"
+
+engine::DateTime CSTime::Now() {
+    return engine::DeviceClock::Now();
+}

@@ -1,0 +1,82 @@
+#include "economy/CSTimerData.h"
+
+#include <stdexcept>
+
+#include "economy/CSSaveFormat.h"
+
+namespace nrbf = engine::nrbf;
+
+namespace {
+
+const std::shared_ptr<const nrbf::ClassInfo>& TimerDataClass() {
+    static const auto info = std::make_shared<const nrbf::ClassInfo>(nrbf::ClassInfo{
+        cs_save_format::kTimerData,
+        cs_save_format::kLibrary,
+        {"startDate", "time", "key"},
+        std::vector<nrbf::MemberType>{nrbf::MemberType::Of(nrbf::PrimitiveType::DateTime),
+                                      nrbf::MemberType::SystemClass(cs_save_format::kTimeSpan),
+                                      nrbf::MemberType::String()}});
+    return info;
+}
+
+const std::shared_ptr<const nrbf::ClassInfo>& TimeSpanClass() {
+    static const auto info = std::make_shared<const nrbf::ClassInfo>(nrbf::ClassInfo{
+        cs_save_format::kTimeSpan,
+        std::nullopt,
+        {"_ticks"},
+        std::vector<nrbf::MemberType>{nrbf::MemberType::Of(nrbf::PrimitiveType::Int64)}});
+    return info;
+}
+
+const nrbf::Value& Member(const nrbf::Object& o, const char* name) {
+    const nrbf::Value* v = o.Member(name);
+    if (!v) throw nrbf::Error(o.info->name + " has no member \"" + name + "\"");
+    return *v;
+}
+
+const nrbf::Primitive& PrimitiveMember(const nrbf::Object& o, const char* name) {
+    const nrbf::Primitive* p = Member(o, name).primitive();
+    if (!p) throw nrbf::Error(o.info->name + "." + name + " is not a primitive value");
+    return *p;
+}
+
+engine::TimeSpan ReadSpan(const nrbf::Value& v) {
+    if (const nrbf::Primitive* p = v.primitive()) return engine::TimeSpan(p->AsTimeSpanTicks());
+    const nrbf::Object* o = v.object();
+    if (!o || o->kind != nrbf::ObjectKind::Class || o->info->name != cs_save_format::kTimeSpan) {
+        throw nrbf::Error("CSTimerData.time is not a time span");
+    }
+    return engine::TimeSpan(PrimitiveMember(*o, "_ticks").AsInt64());
+}
+
+}  // namespace
+
+nrbf::Object& CSTimerData::ToNrbf(nrbf::Graph& graph, const nrbf::Object* keyString) const {
+    nrbf::Object& span = graph.AddClass(TimeSpanClass(), /*valueType=*/true);
+    span.members[0] = nrbf::Primitive::Int64(time.Ticks());
+    nrbf::Object& o = graph.AddClass(TimerDataClass());
+    o.members[0] = nrbf::Primitive::DateTimeBits(startDate.ToBinaryRaw());
+    o.members[1] = &span;
+    o.members[2] = keyString && keyString->text == key ? keyString : &graph.AddString(key);
+    return o;
+}
+
+CSTimerData CSTimerData::FromNrbf(const nrbf::Object* o) {
+    if (!o || o->kind != nrbf::ObjectKind::Class || o->info->name != cs_save_format::kTimerData) {
+        throw nrbf::Error("a timer entry does not hold a CSTimerData");
+    }
+    engine::DateTime start;
+    try {
+        start = engine::DateTime::FromBinaryRaw(PrimitiveMember(*o, "startDate").AsDateTimeBits());
+    } catch (const std::out_of_range&) {
+        throw nrbf::Error("CSTimerData.startDate is out of range");
+    }
+    const engine::TimeSpan span = ReadSpan(Member(*o, "time"));
+    std::string key;
+    const nrbf::Value& k = Member(*o, "key");
+    if (!k.IsNull()) {
+        if (!k.object() || k.object()->kind != nrbf::ObjectKind::String) throw nrbf::Error("CSTimerData.key is not a string");
+        key = k.object()->text;
+    }
+    return CSTimerData(start, span, std::move(key));
+}
