@@ -1,0 +1,135 @@
+#include "platform/render/RenderCache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/engine/Log.h"
+#include "platform/ui/Assets.h"
+
+namespace engine {
+
+namespace {
+
+// Rounds a drawn size up to the next step of 32 pixels (at least 32, at most 2048).
+int Bucket(float size) {
+    const int s = static_cast<int>(std::ceil(std::max(size, 1.0f) / 32.0f)) * 32;
+    return std::clamp(s, 32, 2048);
+}
+
+}  // namespace
+
+SDL_Texture* SpriteCache::Load(const std::string& full, bool vector, int w, int h) {
+    SDL_Surface* surface = nullptr;
+    if (vector) {
+        if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(full.c_str());
+    }
+    if (!surface) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+SDL_Texture* SpriteCache::Get(std::string_view path, float w, float h) {
+    auto it = paths_.find(path);
+    if (it == paths_.end()) {
+        PathEntry entry;
+        const std::string ext = std::filesystem::path(path).extension().string();
+        entry.vector = ext == ".svg" || ext == ".SVG";
+        entry.missing = !Assets::Exists(path);
+        if (entry.missing) Debug::LogWarning("Missing sprite: " + std::string(path));
+        it = paths_.emplace(std::string(path), std::move(entry)).first;
+    }
+    PathEntry& entry = it->second;
+    if (entry.missing) return nullptr;
+    const int bw = entry.vector ? Bucket(w) : 0;
+    const int bh = entry.vector ? Bucket(h) : 0;
+    for (const Entry& e : entry.sizes)
+        if (e.bucketW == bw && e.bucketH == bh) return e.texture;
+    SDL_Texture* tex = Load(Assets::Path(path), entry.vector, bw, bh);
+    if (!tex) {
+        Debug::LogWarning("Unreadable sprite: " + std::string(path) + " (" + IMG_GetError() + ")");
+        entry.missing = true;
+        return nullptr;
+    }
+    entry.sizes.push_back({bw, bh, tex});
+    return tex;
+}
+
+void SpriteCache::Clear() {
+    for (auto& [path, entry] : paths_)
+        for (const Entry& e : entry.sizes) SDL_DestroyTexture(e.texture);
+    paths_.clear();
+}
+
+std::size_t SpriteCache::size() const {
+    std::size_t n = 0;
+    for (const auto& [path, entry] : paths_) n += entry.sizes.size();
+    return n;
+}
+
+TTF_Font* TextCache::Font(int px, bool bold) {
+    px = std::clamp(px, 1, 512);
+    const int key = px * 2 + (bold ? 1 : 0);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont((bold ? boldPath : regularPath).c_str(), px);
+    if (!font && !fontMissingLogged_) {
+        fontMissingLogged_ = true;
+        Debug::LogError(std::string("Font not found: ") + (bold ? boldPath : regularPath) + " (" + TTF_GetError() + ")");
+    }
+    fonts_.emplace(key, font);
+    return font;
+}
+
+TextCache::Texture TextCache::Get(std::string_view text, int px, bool bold) {
+    auto it = texts_.find(text);
+    if (it != texts_.end())
+        for (const Sized& s : it->second)
+            if (s.px == px && s.bold == bold) return s.tex;
+    Texture result;
+    TTF_Font* font = Font(px, bold);
+    if (font && !text.empty()) {
+        const std::string str(text);
+        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, str.c_str(), SDL_Color{255, 255, 255, 255})) {
+            result.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            result.w = surface->w;
+            result.h = surface->h;
+            SDL_FreeSurface(surface);
+            if (result.texture) SDL_SetTextureBlendMode(result.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (it == texts_.end()) it = texts_.emplace(std::string(text), std::vector<Sized>{}).first;
+    it->second.push_back({px, bold, result});
+    ++count_;
+    return result;
+}
+
+int TextCache::Measure(std::string_view text, int px, bool bold) {
+    TTF_Font* font = Font(px, bold);
+    if (!font || text.empty()) return 0;
+    int w = 0, h = 0;
+    const std::string str(text);
+    TTF_SizeUTF8(font, str.c_str(), &w, &h);
+    return w;
+}
+
+void TextCache::Clear() {
+    for (auto& [text, sizes] : texts_)
+        for (const Sized& s : sizes)
+            if (s.tex.texture) SDL_DestroyTexture(s.tex.texture);
+    texts_.clear();
+    count_ = 0;
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    fonts_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// The whole UI toolkit in one include.
+#include "platform/ui/Assets.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Material.h"
+#include "platform/ui/PageView.h"
+#include "platform/ui/ParticleEffect.h"
+#include "platform/ui/Physics2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
