@@ -1,8 +1,12 @@
 #include "economy/CSUtilities.h"
 
 #include <cmath>
+#include <memory>
 
 #include "economy/CSNumberCulture.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 float CSUtilities::min = 999.0f;
 int32_t CSUtilities::idx = 0;
@@ -52,4 +56,42 @@ float CSUtilities::CalculateDuration(engine::Vec2 start, engine::Vec2 end, float
     const float dx = end.x - start.x;
     const float dy = end.y - start.y;
     return std::sqrt(dx * dx + dy * dy) / speed;
+}
+
+engine::Tween CSUtilities::LabelAction(engine::Text* label, float from, float to, float time, bool withCoin,
+                                       bool format) {
+    if (!label) return {};
+    engine::Ref<engine::Text> target(label);
+    return engine::Tweens::value(label->gameObject(), from, to, time).setOnUpdate([target, withCoin, format](float v) {
+        if (!target) return;
+        std::string shown = withCoin ? "<sprite=0> " : "";
+        shown += format ? FormatNumber(v) : CSNumberCulture::Current().FormatFixed(v, 0, 1);
+        target->set_text(std::move(shown));
+    });
+}
+
+engine::Tween CSUtilities::LabelAction(engine::Text* label, float to, float time, bool withCoin, bool format) {
+    return LabelAction(label, 0.0f, to, time, withCoin, format);
+}
+
+engine::Tween CSUtilities::AnimateWithFrames(engine::Image* image, const CSAnimationData& animationData,
+                                             float multiplier, bool reverse) {
+    if (!image) return {};
+    struct Player {
+        engine::Ref<engine::Image> image;
+        std::vector<std::string> frames;
+        int last = -1;
+    };
+    auto player = std::make_shared<Player>(Player{image, animationData.frames, -1});
+    const float count = static_cast<float>(player->frames.size());
+    return engine::Tweens::value(image->gameObject(), 0.0f, 1.0f, animationData.duration * multiplier)
+        .setOnUpdate([player, count, reverse](float a) {
+            // Without frames there is nothing to show (index 0 would not exist).
+            if (player->frames.empty() || !player->image) return;
+            const float p = reverse ? 1.0f - a : a;
+            const int index = std::clamp(static_cast<int>(p * (count - 1.0f)), 0, static_cast<int>(count) - 1);
+            if (index == player->last) return;
+            player->last = index;
+            player->image->set_sprite(player->frames[static_cast<std::size_t>(index)]);
+        });
 }

@@ -5,8 +5,15 @@
 #include <string>
 #include <type_traits>
 
+#include "core/CSAnimationData.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Tween.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
 
 // Which parts of a countdown `CSUtilities::TimeFormat` shows.
 enum class CSTimeProperty : int32_t {
@@ -23,8 +30,8 @@ constexpr CSTimeProperty operator&(CSTimeProperty a, CSTimeProperty b) {
 }
 constexpr bool HasFlag(CSTimeProperty set, CSTimeProperty flag) { return (set & flag) == flag; }
 
-// Shared helpers: the short coin-number format, the countdown format, travel times and random
-// enumeration values.
+// Shared helpers: the short coin-number format, the countdown format, label count-ups, sprite
+// flip-books, travel times and random enumeration values.
 class CSUtilities {
 public:
     // The largest value shown without a suffix.
@@ -43,6 +50,22 @@ public:
     static std::string TimeFormat(float timer,
                                   CSTimeProperty property = CSTimeProperty::Hour | CSTimeProperty::Minutes |
                                                             CSTimeProperty::Seconds);
+
+    // Counts a label from `from` to `to` over `time` seconds (linear, on the label's object). Each
+    // value is written as "<sprite=0> " (the inline coin) when `withCoin`, then FormatNumber(value)
+    // when `format`, else the value rounded to a whole number. A count-up does not cancel one
+    // already running on the same label: both keep writing until each ends.
+    static engine::Tween LabelAction(engine::Text* label, float from, float to, float time, bool withCoin = false,
+                                     bool format = true);
+    // The same, counting from 0.
+    static engine::Tween LabelAction(engine::Text* label, float to, float time, bool withCoin = false,
+                                     bool format = true);
+
+    // Plays the frames on `image` once over duration x multiplier seconds (backwards with
+    // `reverse`), changing the sprite only when the shown frame changes. The authored delay is
+    // not applied here.
+    static engine::Tween AnimateWithFrames(engine::Image* image, const CSAnimationData& animationData,
+                                           float multiplier = 1.0f, bool reverse = false);
 
     // Seconds needed to travel from `start` to `end` at `speed` units per second.
     static float CalculateDuration(engine::Vec2 start, engine::Vec2 end, float speed);

@@ -1,0 +1,71 @@
+#include "economy/CSBankCoinPanel.h"
+
+#include "economy/CSGameSettings.h"
+#include "economy/CSNumberCulture.h"
+#include "economy/CSSoundManager.h"
+#include "economy/CSUtilities.h"
+#include "platform/ui/ParticleEffect.h"
+
+void CSBankCoinPanel::Awake() {
+    _bank = CSGameSettings::instance ? CSGameSettings::instance->coins() : 0.0f;
+    if (text) text->set_text(Format(_bank));
+}
+
+void CSBankCoinPanel::OnDestroy() {
+    if (text) engine::Tweens::cancel(text->gameObject());
+}
+
+void CSBankCoinPanel::set_bank(float value) {
+    if (text) text->set_text(Format(value));
+    _bank = value;
+    ValueChanged();
+}
+
+void CSBankCoinPanel::Add(float coins, bool animate) {
+    if (animate)
+        AddWithAnimation(coins, 1.0f);
+    else
+        set_bank(bank() + coins);
+}
+
+void CSBankCoinPanel::Add(float coins, engine::RectTransform* from) { AddWithAnimation(coins, AddParticle(from)); }
+
+void CSBankCoinPanel::AddWithAnimation(float value, float duration) {
+    if (CSSoundManager* sounds = CSSoundManager::instance.get()) sounds->Play("slot_coins");
+    LabelAction(text, _bank, _bank + value, duration);
+    _bank += value;
+    ValueChanged();
+}
+
+float CSBankCoinPanel::AddParticle(engine::RectTransform* from) {
+    if (!from || !particle) return 0.0f;
+    engine::Object* effect = engine::Instantiate(particle);
+    if (!effect) return 0.0f;
+    effect->set_position(from->gameObject()->position());
+    effect->set_localRotation(0.0f);
+    const auto* system = effect->GetComponentInChildren<engine::ParticleEffect>(true);
+    const float duration = system ? system->duration : 0.0f;
+    if (coinIcon) engine::Tweens::move(effect, coinIcon->gameObject()->position(), 0.9f * duration);
+    return duration;
+}
+
+engine::Tween CSBankCoinPanel::LabelAction(engine::Text* label, float from, float to, float time) {
+    if (!label) return {};
+    engine::Ref<engine::Text> target(label);
+    engine::Ref<CSBankCoinPanel> self(this);
+    return engine::Tweens::value(label->gameObject(), from, to, time).setOnUpdate([target, self](float v) {
+        if (target && self) target->set_text(self->Format(v));
+    });
+}
+
+std::string CSBankCoinPanel::Format(float value) const {
+    if (formatText) return CSUtilities::FormatNumber(value);
+    return CSNumberCulture::Current().FormatFixed(value, 2, 1);
+}
+
+void CSBankCoinPanel::ValueChanged() {
+    if (CSGameSettings::instance) CSGameSettings::instance->set_coins(_bank);
+    bankValueChanged.Invoke(this);
+}
+
+void CSBankCoinPanel::HandleSuccessPurchase(float coins) { set_bank(bank() + coins); }

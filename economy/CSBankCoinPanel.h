@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Tween.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+// The coin balance of one screen: holds it, shows it, counts the label up when coins arrive,
+// flies a coin effect to the coin icon and writes every change into the saved record at once.
+// Only the label lags behind during a count-up.
+class CSBankCoinPanel : public engine::Component {
+public:
+    // Raised after every change of the balance, with this panel.
+    engine::Event<CSBankCoinPanel*> bankValueChanged;
+    engine::Ref<engine::Text> text;
+    // The coin effect spawned by AddParticle; it removes itself when it ends.
+    engine::Prefab particle;
+    engine::Ref<engine::RectTransform> coinIcon;
+    // Short number format ("$2.50K") instead of two plain decimals ("2500.00").
+    bool formatText = false;
+    float _bank = 0.0f;
+
+    float bank() const { return _bank; }
+    // Shows the value at once, stores and saves it.
+    void set_bank(float value);
+
+    // With `animate`: sound and a one-second count-up; without: at once and silent.
+    void Add(float coins, bool animate = true);
+    // Flies the coin effect from `from`; the count-up lasts as long as the effect.
+    void Add(float coins, engine::RectTransform* from);
+    // Plays "slot_coins", counts the label up over `duration` and credits the balance at once.
+    void AddWithAnimation(float value, float duration);
+    // Spawns the coin effect at `from` and moves it to the coin icon over 0.9 of its duration;
+    // returns that duration (0 without an effect template).
+    float AddParticle(engine::RectTransform* from);
+    engine::Tween LabelAction(engine::Text* label, float from, float to, float time);
+    std::string Format(float value) const;
+    // Saves the balance and tells the subscribers.
+    void ValueChanged();
+
+    // A completed purchase of `coins`: credited at once, no count-up, no sound.
+    void HandleSuccessPurchase(float coins);
+
+    void Awake() override;
+    void OnDestroy() override;
+};

@@ -1,0 +1,130 @@
+#include "economy/CSGameSettings.h"
+
+#include "economy/CSTime.h"
+#include "platform/audio/Audio.h"
+#include "platform/storage/DataFolder.h"
+
+std::filesystem::path CSGameSettings::FilePath() { return engine::DataFolder::File(CSSaveFile::FileName); }
+
+CSSaveFile& CSGameSettings::file() {
+    if (!file_) file_ = std::make_unique<CSSaveFile>(FilePath().parent_path());
+    return *file_;
+}
+
+void CSGameSettings::Awake() {
+    if (!instance.Claim(this)) return;
+    Load();
+}
+
+bool CSGameSettings::Save() {
+    if (!file().Save(data)) return false;  // logged by the file; the new values stay in memory
+    ++saveCount_;
+    return true;
+}
+
+void CSGameSettings::Load() {
+    CSSaveFile::LoadResult result = file().Load();
+    switch (result.status) {
+        case CSSaveFile::LoadStatus::Loaded:
+            data = std::move(result.data);
+            engine::AudioListener::set_volume(data.volume);
+            break;
+        case CSSaveFile::LoadStatus::Missing:
+            Reset();
+            break;
+        case CSSaveFile::LoadStatus::SetAside:
+            // The unreadable file was kept under another name; play on from a fresh record.
+            data = CSGameData();
+            Save();
+            break;
+    }
+}
+
+void CSGameSettings::Reset() {
+    Delete();
+    data = CSGameData();
+    Save();
+}
+
+void CSGameSettings::Delete() { file().Delete(); }
+
+void CSGameSettings::AddTimer(const CSTimerData& timer) {
+    data.timers.insert_or_assign(timer.key, timer);
+    Save();
+}
+
+void CSGameSettings::RemoveTimer(const std::string& key) {
+    if (data.timers.erase(key) > 0) Save();
+}
+
+bool CSGameSettings::AvalibleDailyReward() const { return data.AvalibleDailyReward(CSTime::Now()); }
+
+void CSGameSettings::DailyRewardCollected() {
+    data.DailyRewardCollected(CSTime::Now());
+    Save();
+}
+
+std::int32_t CSGameSettings::RewardDay(std::int32_t rewardDayCount) const {
+    return data.RewardDay(rewardDayCount, CSTime::Now());
+}
+
+void CSGameSettings::set_music(bool value) {
+    if (data.music == value) return;
+    data.music = value;
+    Save();
+}
+void CSGameSettings::set_sound(bool value) {
+    if (data.sound == value) return;
+    data.sound = value;
+    Save();
+}
+void CSGameSettings::set_highscore(float value) {
+    set_playcount(data.playcount + 1);
+    if (value > data.highscore) {
+        data.highscore = value;
+        Save();
+    }
+}
+void CSGameSettings::set_playcount(std::uint32_t value) {
+    if (data.playcount == value) return;
+    data.playcount = value;
+    Save();
+}
+void CSGameSettings::set_ads(bool value) {
+    if (data.ads == value) return;
+    data.ads = value;
+    Save();
+}
+void CSGameSettings::set_coins(float value) {
+    data.coins = value;
+    Save();
+}
+void CSGameSettings::set_xp(float value) {
+    data.xp = value;
+    Save();
+}
+void CSGameSettings::set_level(std::int32_t value) {
+    data.level = value;
+    Save();
+}
+void CSGameSettings::set_selectedTheme(const std::string& value) {
+    if (data.selectedTheme == value) return;
+    data.selectedTheme = value;
+    Save();
+}
+void CSGameSettings::set_zombielandBetStep(std::int32_t value) {
+    data.zombielandBetStep = value;
+    Save();
+}
+void CSGameSettings::set_luckyFarmBetStep(std::int32_t value) {
+    data.luckyFarmBetStep = value;
+    Save();
+}
+void CSGameSettings::set_classicSevenBetStep(std::int32_t value) {
+    data.classicSevenBetStep = value;
+    Save();
+}
+void CSGameSettings::set_volume(float value) {
+    data.volume = value;
+    Save();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "economy/CSGameData.h"
+#include "economy/CSSaveFile.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/SingleInstance.h"
+
+// Owner of the saved record. Loads "settings.dat" when it comes to life and writes the whole
+// record again on every change (write-through, no batching).
+class CSGameSettings : public engine::Component {
+public:
+    static inline engine::SingleInstance<CSGameSettings> instance;
+
+    CSGameData data;
+
+    // The save file: the persistent data folder joined with "settings.dat".
+    static std::filesystem::path FilePath();
+
+    void Awake() override;
+
+    bool Save();
+    void Load();
+    void Reset();
+    void Delete();
+
+    void AddTimer(const CSTimerData& timer);
+    void RemoveTimer(const std::string& key);
+
+    bool AvalibleDailyReward() const;
+    void DailyRewardCollected();
+    std::int32_t RewardDay(std::int32_t rewardDayCount) const;
+
+    // Properties over the record's fields. Some save only when the value changes.
+    bool music() const { return data.music; }
+    void set_music(bool value);
+    bool sound() const { return data.sound; }
+    void set_sound(bool value);
+    float highscore() const { return data.highscore; }
+    void set_highscore(float value);
+    std::uint32_t playcount() const { return data.playcount; }
+    void set_playcount(std::uint32_t value);
+    bool ads() const { return data.ads; }
+    void set_ads(bool value);
+    float coins() const { return data.coins; }
+    void set_coins(float value);
+    float xp() const { return data.xp; }
+    void set_xp(float value);
+    std::int32_t level() const { return data.level; }
+    void set_level(std::int32_t value);
+    const std::string& selectedTheme() const { return data.selectedTheme; }
+    void set_selectedTheme(const std::string& value);
+    std::int32_t zombielandBetStep() const { return data.zombielandBetStep; }
+    void set_zombielandBetStep(std::int32_t value);
+    std::int32_t luckyFarmBetStep() const { return data.luckyFarmBetStep; }
+    void set_luckyFarmBetStep(std::int32_t value);
+    std::int32_t classicSevenBetStep() const { return data.classicSevenBetStep; }
+    void set_classicSevenBetStep(std::int32_t value);
+    float volume() const { return data.volume; }
+    void set_volume(float value);
+
+    // Successful writes of the file since this component came to life.
+    int saveCount() const { return saveCount_; }
+
+private:
+    CSSaveFile& file();
+    std::unique_ptr<CSSaveFile> file_;
+    int saveCount_ = 0;
+};
