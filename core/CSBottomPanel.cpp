@@ -1,0 +1,238 @@
+#include "core/CSBottomPanel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "core/CSReels.h"
+#include "economy/CSGameSettings.h"
+#include "platform/ui/RectTransform.h"
+
+void CSBottomPanel::Awake() {
+    _buttons.clear();
+    for (engine::Button* button : gameObject()->GetComponentsInChildren<engine::Button>(true))
+        _buttons.emplace_back(button);
+}
+
+void CSBottomPanel::Start() { Loaded(); }
+
+void CSBottomPanel::set_totalBet(std::int32_t value) {
+    if (value == _totalBet) return;
+    if (betLabel) BetLabelAnimate(static_cast<float>(_totalBet), static_cast<float>(value));
+    _totalBet = value;
+}
+
+void CSBottomPanel::set_win(float value) {
+    _win = value;
+    WinAmount(value);
+    if (winLabel) winLabel->set_text(FormatGeneral(value));
+}
+
+bool CSBottomPanel::enableSpin() const { return spinButton && spinButton->interactable(); }
+
+void CSBottomPanel::set_enableSpin(bool value) {
+    if (spinButton) spinButton->set_interactable(value);
+}
+
+bool CSBottomPanel::CanSpin() const { return coins && coins->bank() >= static_cast<float>(_totalBet); }
+
+std::int32_t CSBottomPanel::ClampStep(std::int32_t saved) const {
+    // A save from a build with a higher maxStep opens at the top step; a step below 1 would
+    // make spins free, so it opens at step 1.
+    return std::max<std::int32_t>(1, std::min(maxStep, saved));
+}
+
+void CSBottomPanel::Loaded() { set_totalBet(minBet * _step); }
+
+void CSBottomPanel::OnChangeMultipiler(int val) {
+    _step = std::clamp<std::int32_t>(_step + val, 1, std::max<std::int32_t>(1, maxStep));
+    set_totalBet(minBet * _step);
+}
+
+void CSBottomPanel::OnBetMax() {
+    _step = std::max<std::int32_t>(1, maxStep);
+    set_totalBet(minBet * _step);
+}
+
+void CSBottomPanel::WinAmount(float /*value*/) {}
+
+void CSBottomPanel::AddXP() {
+    if (_totalBet > 0 && xp)
+        xp->AddValue(static_cast<float>(_totalBet), betLabel ? betLabel->rectTransform() : nullptr);
+}
+
+void CSBottomPanel::SetEnable(bool value) {
+    if (value == _enable) return;
+    _enable = value;
+    for (const auto& button : _buttons)
+        if (button && button->gameObject()->name() != kGambleButtonTag) button->set_interactable(value);
+}
+
+void CSBottomPanel::BetLabelAnimate(float from, float to) {
+    engine::Object* label = betLabel->gameObject();
+    engine::Tweens::cancel(label);
+    const engine::Ref<engine::Text> target = betLabel;
+    engine::Tweens::value(label, from, to, 0.2f).setEase(engine::Ease::Linear).setOnUpdate([target](float v) {
+        if (target) target->set_text(std::to_string(static_cast<long long>(std::lround(v))));
+    });
+}
+
+std::string CSBottomPanel::FormatGeneral(float value) {
+    // The shortest digits that read back as the same float, laid out as the platform's general
+    // format does for single precision: plain notation for exponents -5 < e < 7, otherwise
+    // "d.dddE+XX" ("1E+07", "1.5E-05").
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string sci(buffer, result.ptr);
+    const std::size_t ePos = sci.find('e');
+    if (ePos == std::string::npos) return sci;  // inf, nan
+    const int exponent = std::stoi(sci.substr(ePos + 1));
+    std::string mantissa = sci.substr(0, ePos);
+    const bool negative = !mantissa.empty() && mantissa[0] == '-';
+    if (negative) mantissa.erase(0, 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits += c;
+    std::string text;
+    if (exponent >= 7 || exponent < -4) {
+        text = digits.substr(0, 1);
+        if (digits.size() > 1) text += "." + digits.substr(1);
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        text += exponent < 0 ? "E-" : "E+";
+        if (magnitude < 10) text += '0';
+        text += std::to_string(magnitude);
+    } else if (exponent < 0) {
+        text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= whole) {
+            text = digits + std::string(whole - digits.size(), '0');
+        } else {
+            text = digits.substr(0, whole) + "." + digits.substr(whole);
+        }
+    }
+    return negative ? "-" + text : text;
+}
+
+namespace {
+
+CSGameSettings* Settings() { return CSGameSettings::instance; }
+
+}  // namespace
+
+// Zombieland
+
+void CSZLBottomPanel::Loaded() {
+    _step = ClampStep(Settings() ? Settings()->zombielandBetStep() : 1);
+    CSBottomPanel::Loaded();
+}
+
+void CSZLBottomPanel::SaveStep() {
+    if (Settings()) Settings()->set_zombielandBetStep(_step);
+}
+
+void CSZLBottomPanel::OnChangeMultipiler(int val) {
+    CSBottomPanel::OnChangeMultipiler(val);
+    SaveStep();
+}
+
+void CSZLBottomPanel::OnBetMax() {
+    CSBottomPanel::OnBetMax();
+    SaveStep();
+}
+
+void CSZLBottomPanel::WinAmount(float value) { set_gamebleInteractable(value > 0.0f); }
+
+void CSZLBottomPanel::set_gamebleInteractable(bool value) {
+    if (value == _gamebleInteractable) return;
+    _gamebleInteractable = value;
+    if (gambleButton) gambleButton->set_interactable(value);
+}
+
+void CSZLBottomPanel::OnGameble() {
+    if (reels) reels->SetAutoSpin(false);
+    if (!gamble) return;
+    const engine::Ref<engine::Component> self(this);
+    gamble->Appear(_win, [self, this] {
+        if (self) set_gamebleInteractable(false);
+    });
+}
+
+// LuckyFarm
+
+void CSLFBottomPanel::Loaded() {
+    _step = ClampStep(Settings() ? Settings()->luckyFarmBetStep() : 1);
+    CSBottomPanel::Loaded();
+}
+
+void CSLFBottomPanel::SaveStep() {
+    if (Settings()) Settings()->set_luckyFarmBetStep(_step);
+}
+
+void CSLFBottomPanel::OnChangeMultipiler(int val) {
+    CSBottomPanel::OnChangeMultipiler(val);
+    SaveStep();
+}
+
+void CSLFBottomPanel::OnBetMax() {
+    CSBottomPanel::OnBetMax();
+    SaveStep();
+}
+
+// SevenSlots
+
+void CSCSBottomPanel::Loaded() {
+    if (gamble) {
+        _startPosition = gamble->gameObject()->localPosition();
+        SetShowGamble(false, false);
+    }
+    _step = ClampStep(Settings() ? Settings()->classicSevenBetStep() : 1);
+    CSBottomPanel::Loaded();
+}
+
+void CSCSBottomPanel::SaveStep() {
+    if (Settings()) Settings()->set_classicSevenBetStep(_step);
+}
+
+void CSCSBottomPanel::OnChangeMultipiler(int val) {
+    CSBottomPanel::OnChangeMultipiler(val);
+    SaveStep();
+}
+
+void CSCSBottomPanel::OnBetMax() {
+    CSBottomPanel::OnBetMax();
+    SaveStep();
+}
+
+void CSCSBottomPanel::WinAmount(float value) { SetShowGamble(value > 0.0f, true); }
+
+void CSCSBottomPanel::SetShowGamble(bool value, bool animate) {
+    if (value == _showGamble) return;
+    _showGamble = value;
+    if (!gamble) return;
+    gamble->set_interactable(value);
+    const float height = engine::RectTransform::Of(gamble->gameObject())->height();
+    const float y = value ? _startPosition.y : _startPosition.y - height;
+    if (animate) {
+        Move(y);
+    } else {
+        engine::Tweens::cancel(gamble->gameObject());
+        gamble->gameObject()->set_localPosition({_startPosition.x, y});
+    }
+}
+
+engine::Tween CSCSBottomPanel::Move(float y) {
+    engine::Object* button = gamble->gameObject();
+    engine::Tweens::cancel(button);
+    return engine::Tweens::moveLocal(button, {button->localPosition().x, y}, 0.3f).setEase(engine::Ease::InOutSine);
+}
+
+void CSCSBottomPanel::OnGamble() {
+    if (reels) reels->SetAutoSpin(false);
+    if (!gambleGame) return;
+    const engine::Ref<engine::Component> self(this);
+    gambleGame->Appear(_win, [self, this] {
+        if (self) set_showGamble(false);
+    });
+}

@@ -1,0 +1,140 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/CSReelsSteps.h"
+#include "economy/CSBankCoinPanel.h"
+#include "economy/CSExperiencePanel.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Tween.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+class CSReels;
+
+// The strip under the reels: the total bet and its step, the held win of the last spin, the
+// spin and bet buttons, and the links to the coin bank and the experience bar. The win is held
+// here, not banked: the next paid spin banks it before charging the bet.
+class CSBottomPanel : public engine::Component {
+public:
+    // Name of the objects whose buttons SetEnable leaves alone (the gamble buttons).
+    static constexpr const char* kGambleButtonTag = "GambleButton";
+
+    engine::Ref<CSBankCoinPanel> coins;
+    engine::Ref<engine::Button> spinButton;
+    engine::Ref<engine::Text> betLabel;
+    engine::Ref<engine::Text> winLabel;
+    // Total bet of step 1 and the highest step (authored per machine).
+    std::int32_t minBet = 0;
+    std::int32_t maxStep = 1;
+    engine::Ref<CSExperiencePanel> xp;
+
+    std::int32_t totalBet() const { return _totalBet; }
+    // A different value counts the bet label to it, then is stored.
+    void set_totalBet(std::int32_t value);
+    float win() const { return _win; }
+    // Stores, runs WinAmount and shows the value in general decimal form ("150", "12.5").
+    void set_win(float value);
+    // The spin button's usable state.
+    bool enableSpin() const;
+    void set_enableSpin(bool value);
+    // The bank holds at least the total bet.
+    bool CanSpin() const;
+    std::int32_t step() const { return _step; }
+
+    // Sets the total bet from the step; the themes first restore the saved step.
+    virtual void Loaded();
+    // One step up or down (bet buttons), kept within 1 ... maxStep.
+    virtual void OnChangeMultipiler(int val);
+    // Straight to the highest step.
+    virtual void OnBetMax();
+    // Runs on every write of `win`.
+    virtual void WinAmount(float value);
+
+    // Experience worth the total bet, flying from the bet label (every paid spin).
+    void AddXP();
+    // Makes every button of the panel except the gamble buttons usable or not.
+    void SetEnable(bool value);
+    // Counts the bet label from `from` to `to` over 0.2 s.
+    void BetLabelAnimate(float from, float to);
+
+    void Awake() override;
+    void Start() override;
+
+    // "150", "12.5": the shortest text that reads back as the same float, no separators.
+    static std::string FormatGeneral(float value);
+
+protected:
+    std::int32_t _totalBet = 0;
+    float _win = 0.0f;
+    std::int32_t _step = 1;
+    std::vector<engine::Ref<engine::Button>> _buttons;
+    bool _enable = false;
+
+    // The machine's saved step (1 when never saved), cut to 1 ... maxStep.
+    std::int32_t ClampStep(std::int32_t saved) const;
+};
+
+// Zombieland: a gamble button that is usable while a win is held.
+class CSZLBottomPanel : public CSBottomPanel {
+public:
+    CSPart<ICSGamble> gamble;
+    engine::Ref<engine::Button> gambleButton;
+    // The machine's reel set, whose auto-spin the gamble ends.
+    engine::Ref<CSReels> reels;
+
+    bool gamebleInteractable() const { return _gamebleInteractable; }
+    void set_gamebleInteractable(bool value);
+
+    void Loaded() override;
+    void OnChangeMultipiler(int val) override;
+    void OnBetMax() override;
+    void WinAmount(float value) override;
+    // Stakes the held win on the card gamble.
+    void OnGameble();
+
+private:
+    void SaveStep();
+    bool _gamebleInteractable = false;
+};
+
+// LuckyFarm: no gamble.
+class CSLFBottomPanel : public CSBottomPanel {
+public:
+    void Loaded() override;
+    void OnChangeMultipiler(int val) override;
+    void OnBetMax() override;
+
+private:
+    void SaveStep();
+};
+
+// SevenSlots: a gamble button that slides up while a win is held and away when there is none.
+class CSCSBottomPanel : public CSBottomPanel {
+public:
+    engine::Ref<engine::Button> gamble;
+    CSPart<ICSGamble> gambleGame;
+    engine::Ref<CSReels> reels;
+
+    bool showGamble() const { return _showGamble; }
+    void set_showGamble(bool value) { SetShowGamble(value, true); }
+    // Shows (slides up) or hides the gamble button, animated or at once.
+    void SetShowGamble(bool value, bool animate);
+    // Moves the gamble button's local height to y over 0.3 s.
+    engine::Tween Move(float y);
+
+    void Loaded() override;
+    void OnChangeMultipiler(int val) override;
+    void OnBetMax() override;
+    void WinAmount(float value) override;
+    // Stakes the held win on the card gamble.
+    void OnGamble();
+
+private:
+    void SaveStep();
+    engine::Vec2 _startPosition;
+    bool _showGamble = true;
+};

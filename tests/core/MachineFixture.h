@@ -1,0 +1,233 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/CSBottomPanel.h"
+#include "core/CSFindMatchManager.h"
+#include "core/CSMachineData.h"
+#include "core/CSReel.h"
+#include "core/CSReels.h"
+#include "core/CSSpinRig.h"
+#include "core/CSSymbol.h"
+#include "economy/CSBankCoinPanel.h"
+#include "economy/CSExperiencePanel.h"
+#include "economy/CSGameManager.h"
+#include "economy/CSGameSettings.h"
+#include "economy/CSSoundManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "tests/support/EngineFixture.h"
+
+namespace machine_test {
+
+// A fresh folder for one test's saved record and sounds, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        path_ = std::filesystem::temp_directory_path() / ("slots-reels-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A short silent PCM WAV, enough for the audio layer to accept the sound as playable.
+inline void WriteSilentWav(const std::filesystem::path& file) {
+    const std::uint32_t rate = 8000, frames = 400;
+    const std::uint32_t dataBytes = frames * 2;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    const std::string silence(dataBytes, '\0');
+    out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
+}
+
+enum class Theme { Zombieland, LuckyFarm, SevenSlots };
+
+// One machine as the spin cycle sees it: saved record, sound list, coin bank, experience bar,
+// bet panel with its buttons and the reel set with its templates, laid out as in a scene.
+struct Machine {
+    CSMachineData data;
+    CSGameSettings* settings = nullptr;
+    CSSoundManager* sounds = nullptr;
+    CSBankCoinPanel* bank = nullptr;
+    CSExperiencePanel* xp = nullptr;
+    CSBottomPanel* panel = nullptr;
+    CSReels* reels = nullptr;
+    engine::Button* spinButton = nullptr;
+    engine::Button* betUp = nullptr;
+    engine::Button* betDown = nullptr;
+    engine::Button* gambleButton = nullptr;
+};
+
+class MachineTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::DataFolder::SetOverride(folder.path() / "data");
+        const auto soundDir = folder.path() / "sounds";
+        std::filesystem::create_directories(soundDir);
+        for (const Sound& s : CSSoundManager::DefaultSounds()) WriteSilentWav(soundDir / (s.clip + ".wav"));
+        engine::AudioClips::SetFolder(soundDir);
+        engine::AudioClips::Clear();
+        engine::AudioPlayLog::Clear();
+    }
+    void TearDown() override {
+        CSSpinRig::Install(nullptr);
+        EngineTest::TearDown();
+        engine::AudioClips::Clear();
+        engine::DataFolder::SetOverride({});
+    }
+
+    // Writes the saved record a machine starts from.
+    void Save(float coins, std::int32_t savedStep = 1) {
+        engine::Object* o = engine::Object::Create("Settings");
+        auto* s = o->AddComponent<CSGameSettings>();
+        s->set_coins(coins);
+        s->set_zombielandBetStep(savedStep);
+        s->set_luckyFarmBetStep(savedStep);
+        s->set_classicSevenBetStep(savedStep);
+        engine::Engine::Reset();
+    }
+
+    static engine::Object* UI(const char* name, engine::Object* parent, engine::Vec2 size) {
+        engine::Object* o = engine::CreateUIObject(name, parent);
+        engine::RectTransform::Of(o)->set_sizeDelta(size);
+        return o;
+    }
+    static engine::Button* AddButton(const char* name, engine::Object* parent) {
+        engine::Object* o = UI(name, parent, {100.0f, 100.0f});
+        o->AddComponent<engine::Image>();
+        return o->AddComponent<engine::Button>();
+    }
+
+    // Builds the machine and runs its first frame. `minBet`/`maxStep` override the machine's
+    // authored bet limits when given.
+    Machine Build(Theme theme = Theme::Zombieland, std::int32_t minBet = 0, std::int32_t maxStep = 0) {
+        Machine m;
+        const char* name = theme == Theme::Zombieland ? "Zombieland" : theme == Theme::LuckyFarm ? "LuckyFarm" : "SevenSlots";
+        m.data = CSMachineData::Load(CSMachineData::PathFor(std::filesystem::path(SLOTS_SOURCE_DIR) / "assets", name));
+        {
+            engine::BuildScope scope;
+            engine::Object* managers = engine::Object::Create("Managers");
+            m.settings = managers->AddComponent<CSGameSettings>();
+            managers->AddComponent<CSFindMatchManager>();
+            managers->AddComponent<CSGameManager>();
+            engine::Object* soundObject = engine::Object::Create("Sounds");
+            m.sounds = soundObject->AddComponent<CSSoundManager>();
+            m.sounds->sounds = CSSoundManager::DefaultSounds();
+
+            engine::Object* root = UI("Machine", nullptr, {1080.0f, 1920.0f});
+
+            engine::Object* coinObject = UI("Coins", root, {400.0f, 80.0f});
+            m.bank = coinObject->AddComponent<CSBankCoinPanel>();
+            m.bank->text = coinObject->AddComponent<engine::Text>();
+
+            engine::Object* xpObject = UI("XP", root, {400.0f, 40.0f});
+            m.xp = xpObject->AddComponent<CSExperiencePanel>();
+            engine::Object* bar = UI("Bar", xpObject, {400.0f, 40.0f});
+            m.xp->progress = engine::RectTransform::Of(xpObject);
+            m.xp->bar = engine::RectTransform::Of(bar);
+            m.xp->power = 100.0f;
+            m.xp->increasePercent = 0.1f;
+
+            engine::Object* panelObject = UI("BottomPanel", root, {1080.0f, 300.0f});
+            switch (theme) {
+            case Theme::Zombieland: m.panel = panelObject->AddComponent<CSZLBottomPanel>(); break;
+            case Theme::LuckyFarm: m.panel = panelObject->AddComponent<CSLFBottomPanel>(); break;
+            case Theme::SevenSlots: m.panel = panelObject->AddComponent<CSCSBottomPanel>(); break;
+            }
+            m.spinButton = AddButton("Spin", panelObject);
+            m.betDown = AddButton("BetDown", panelObject);
+            m.betUp = AddButton("BetUp", panelObject);
+            AddButton("MaxBet", panelObject);
+            if (theme != Theme::LuckyFarm) {
+                // Authored unusable: it comes to life with a held win.
+                m.gambleButton = AddButton(CSBottomPanel::kGambleButtonTag, panelObject);
+                m.gambleButton->set_interactable(false);
+            }
+            m.panel->coins = m.bank;
+            m.panel->xp = m.xp;
+            m.panel->spinButton = m.spinButton;
+            m.panel->betLabel = UI("Bet", panelObject, {200.0f, 80.0f})->AddComponent<engine::Text>();
+            m.panel->winLabel = UI("Win", panelObject, {200.0f, 80.0f})->AddComponent<engine::Text>();
+            m.panel->minBet = minBet > 0 ? minBet : m.data.minBet;
+            m.panel->maxStep = maxStep > 0 ? maxStep : m.data.maxStep;
+            if (auto* zl = dynamic_cast<CSZLBottomPanel*>(m.panel)) zl->gambleButton = m.gambleButton;
+            if (auto* cs = dynamic_cast<CSCSBottomPanel*>(m.panel)) cs->gamble = m.gambleButton;
+
+            engine::Object* reelsObject = UI("Reels", root, {1000.0f, 600.0f});
+            m.reels = reelsObject->AddComponent<CSReels>();
+            m.reels->lines = m.data.lines;
+            m.reels->basePanel = m.panel;
+            if (auto* zl = dynamic_cast<CSZLBottomPanel*>(m.panel)) zl->reels = m.reels;
+            if (auto* cs = dynamic_cast<CSCSBottomPanel*>(m.panel)) cs->reels = m.reels;
+
+            // Templates wait under an inactive object; copies made from them come to life.
+            engine::Object* templates = engine::Object::Create("Templates", reelsObject);
+            templates->SetActive(false);
+            engine::Object* tile = UI("Symbol", templates, {256.0f, 256.0f});
+            tile->AddComponent<engine::Image>();
+            auto* symbol = tile->AddComponent<CSSymbol>();
+            symbol->data = m.data.data;
+            symbol->percents = m.data.percents;
+            engine::Object* reelObject = UI("Reel", templates, {200.0f, 800.0f});
+            auto* reel = reelObject->AddComponent<CSReel>();
+            reel->symbol = symbol;
+            reel->symbolEnabled = m.data.symbolEnabled;
+            m.reels->reel = reel;
+        }
+        engine::Engine::step(1.0f / 60.0f);
+        return m;
+    }
+
+    // Names of the sounds played since the last call.
+    static std::vector<engine::PlayedSound> Sounds() { return engine::AudioPlayLog::Take(); }
+    static int Count(const std::vector<engine::PlayedSound>& played, const std::string& name) {
+        return static_cast<int>(std::count_if(played.begin(), played.end(),
+                                              [&](const engine::PlayedSound& s) { return s.name == name; }));
+    }
+
+    TempFolder folder;
+};
+
+}  // namespace machine_test
