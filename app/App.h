@@ -1,0 +1,11 @@
+#pragma once
+#include "app/Options.h"
+
+namespace app {
+
+// Runs the game as the options say; returns the process exit code:
+// 0 done, 1 a failure while running (a screenshot that could not be written),
+// 2 a bad command line or no display for the window.
+int RunApp(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,230 @@
+#include "app/Automation.h"
+
+#include <cmath>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/DateTime.h"
+#include "platform/engine/DeviceClock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+struct Registry {
+    std::map<std::string, Automation::Handler> commands;
+    std::vector<Automation::StateProvider> providers;
+    bool installed = false;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// Log lines since the last `log` command; the oldest go first when nobody asks for long.
+struct LogBuffer {
+    static constexpr std::size_t Capacity = 10000;
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    engine::Debug::Sink forward;
+};
+
+LogBuffer& logBuffer() {
+    static LogBuffer b;
+    return b;
+}
+
+void WriteStderr(engine::LogLevel level, const std::string& line) {
+    const char* prefix = level == engine::LogLevel::Error ? "error: " : level == engine::LogLevel::Warning ? "warning: " : "";
+    std::cerr << prefix << line << '\n';
+}
+
+json Load(const json& req) {
+    const std::string scene = Automation::StringArg(req, "scene");
+    if (!engine::SceneManager::IsRegistered(scene)) {
+        engine::SceneManager::LoadScene(scene);  // logs the engine's own error line
+        throw AutomationError("no scene named \"" + scene + "\"");
+    }
+    engine::SceneManager::LoadScene(scene);
+    engine::SceneManager::ApplyPendingLoad();
+    // The scene's first frame: its Start hooks and first Update.
+    engine::Engine::step(1.0f / 60.0f);
+    return {{"scene", engine::SceneManager::activeSceneName()}, {"time", engine::Time::timeAsDouble()}};
+}
+
+json Step(const json& req) {
+    const double seconds = Automation::NumberArg(req, "seconds");
+    if (!std::isfinite(seconds) || seconds < 0.0) throw AutomationError("\"seconds\" must be a number >= 0");
+    double fps = 60.0;
+    if (req.contains("fps")) {
+        fps = Automation::NumberArg(req, "fps");
+        if (!std::isfinite(fps) || fps <= 0.0 || fps > 1000.0) throw AutomationError("\"fps\" must be a number in (0, 1000]");
+    }
+    const auto frames = engine::Engine::run_for(static_cast<float>(seconds), static_cast<float>(fps));
+    return {{"time", engine::Time::timeAsDouble()},
+            {"realtime", engine::Time::unscaledTimeAsDouble()},
+            {"frames", frames}};
+}
+
+json Clock(const json& req) {
+    if (req.contains("set")) {
+        const std::string text = Automation::StringArg(req, "set");
+        const auto when = engine::DateTime::ParseIso(text, engine::DateTimeKind::Local);
+        if (!when) throw AutomationError("\"set\" is not an ISO local date-time: " + text);
+        engine::DeviceClock::Set(*when);
+    }
+    if (req.contains("advance")) {
+        const double seconds = Automation::NumberArg(req, "advance");
+        if (!std::isfinite(seconds)) throw AutomationError("\"advance\" must be a finite number of seconds");
+        try {
+            engine::DeviceClock::Advance(engine::TimeSpan::FromSeconds(seconds));
+        } catch (const std::exception&) {
+            throw AutomationError("\"advance\" would move the clock out of range");
+        }
+    }
+    return {{"now", engine::DeviceClock::Now().ToIso()}};
+}
+
+json Sounds(const json&) {
+    json list = json::array();
+    for (const auto& s : engine::AudioPlayLog::Take()) list.push_back({{"name", s.name}, {"time", s.time}});
+    return {{"sounds", list}};
+}
+
+json Log(const json&) {
+    auto& b = logBuffer();
+    std::lock_guard lock(b.mutex);
+    json lines = json::array();
+    for (auto& l : b.lines) lines.push_back(std::move(l));
+    b.lines.clear();
+    return {{"lines", lines}};
+}
+
+// Text from the game or from a broken request may hold bytes that are not UTF-8: they are
+// replaced, so the answer line is always valid JSON.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+json Answer(const json* id, bool ok, json fields) {
+    json out = json::object();
+    if (id) out["id"] = *id;
+    out["ok"] = ok;
+    if (fields.is_object())
+        for (auto& [k, v] : fields.items())
+            if (k != "ok" && k != "id") out[k] = std::move(v);
+    return out;
+}
+
+}  // namespace
+
+void Automation::AddCommand(const std::string& name, Handler handler) { registry().commands[name] = std::move(handler); }
+
+bool Automation::HasCommand(const std::string& name) { return registry().commands.contains(name); }
+
+void Automation::AddStateProvider(StateProvider provider) { registry().providers.push_back(std::move(provider)); }
+
+json Automation::State() {
+    // coins, level and xp are the saved record's; they read 0 until a provider supplies them.
+    json state = {{"scene", engine::SceneManager::activeSceneName()},
+                  {"coins", 0},
+                  {"level", 0},
+                  {"xp", 0},
+                  {"time", engine::Time::timeAsDouble()}};
+    for (const auto& p : registry().providers) p(state);
+    return state;
+}
+
+const json& Automation::Arg(const json& request, const char* name) {
+    auto it = request.find(name);
+    if (it == request.end() || it->is_null()) throw AutomationError(std::string("missing \"") + name + "\"");
+    return *it;
+}
+
+std::string Automation::StringArg(const json& request, const char* name) {
+    const json& v = Arg(request, name);
+    if (!v.is_string()) throw AutomationError(std::string("\"") + name + "\" must be a string");
+    return v.get<std::string>();
+}
+
+double Automation::NumberArg(const json& request, const char* name) {
+    const json& v = Arg(request, name);
+    if (!v.is_number()) throw AutomationError(std::string("\"") + name + "\" must be a number");
+    return v.get<double>();
+}
+
+void Automation::Install() {
+    Registry& r = registry();
+    if (r.installed) return;
+    r.installed = true;
+
+    auto& b = logBuffer();
+    b.forward = engine::Debug::SetSink([](engine::LogLevel level, const std::string& line) {
+        auto& buf = logBuffer();
+        {
+            std::lock_guard lock(buf.mutex);
+            buf.lines.push_back(line);
+            while (buf.lines.size() > LogBuffer::Capacity) buf.lines.pop_front();
+        }
+        if (buf.forward) buf.forward(level, line);
+        else WriteStderr(level, line);
+    });
+    // Only `clock` moves the device clock from here on.
+    engine::DeviceClock::Freeze(true);
+
+    AddCommand("load", Load);
+    AddCommand("step", Step);
+    AddCommand("state", [](const json&) { return json{{"state", State()}}; });
+    AddCommand("clock", Clock);
+    AddCommand("sounds", Sounds);
+    AddCommand("log", Log);
+    AddCommand("quit", [](const json&) { return json::object(); });
+    InstallUiCommands();
+}
+
+std::string Automation::HandleLine(const std::string& line, bool& quit) {
+    json request;
+    try {
+        request = json::parse(line);
+    } catch (const json::exception& e) {
+        return Dump(Answer(nullptr, false, {{"error", std::string("malformed JSON: ") + e.what()}}));
+    }
+    const json* id = nullptr;
+    if (request.is_object() && request.contains("id")) id = &request["id"];
+    try {
+        if (!request.is_object()) throw AutomationError("a request is a JSON object");
+        const std::string cmd = StringArg(request, "cmd");
+        auto it = registry().commands.find(cmd);
+        if (it == registry().commands.end()) throw AutomationError("unknown command \"" + cmd + "\"");
+        json fields = it->second(request);
+        if (cmd == "quit" || engine::Application::quitRequested()) quit = true;
+        return Dump(Answer(id, true, std::move(fields)));
+    } catch (const std::exception& e) {
+        if (engine::Application::quitRequested()) quit = true;
+        return Dump(Answer(id, false, {{"error", e.what()}}));
+    }
+}
+
+int Automation::Run(std::istream& in, std::ostream& out) {
+    Install();
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines carry no request
+        out << HandleLine(line, quit) << '\n';
+        out.flush();
+    }
+    return 0;
+}
+
+}  // namespace app

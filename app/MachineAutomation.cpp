@@ -1,0 +1,167 @@
+#include "app/MachineAutomation.h"
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Automation.h"
+#include "core/CSBottomPanel.h"
+#include "core/CSReels.h"
+#include "core/CSSpinRig.h"
+#include "core/CSSymbolType.h"
+#include "economy/CSExperiencePanel.h"
+#include "economy/CSGameSettings.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+// The outcomes queued by `rig`; installed for the whole automation session.
+CSSpinRig& Rig() {
+    static CSSpinRig rig;
+    return rig;
+}
+
+CSReels* Machine() { return engine::FindObjectOfType<CSReels>(); }
+
+json Window(const CSReels& reels) {
+    json rows = json::array();
+    for (int r = 0; r < CSReels::kRows; ++r) {
+        json row = json::array();
+        for (int c = 0; c < CSReels::kColumns; ++c) {
+            const CSSymbol* tile = reels.CellToSymbol({c, r});
+            row.push_back(std::string(ToString(tile ? tile->type : CSSymbolType::SymbolNone)));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void AddMachineState(json& state) {
+    if (CSGameSettings* s = CSGameSettings::instance) {
+        state["coins"] = s->coins();
+        state["level"] = s->level();
+        state["xp"] = s->xp();
+    }
+    CSReels* reels = Machine();
+    if (!reels) return;
+    const CSBottomPanel* panel = reels->basePanel.get();
+    state["machine"] = engine::SceneManager::activeSceneName();
+    state["totalBet"] = panel ? panel->totalBet() : 0;
+    state["step"] = panel ? panel->step() : 0;
+    state["win"] = panel ? panel->win() : 0.0f;
+    state["window"] = Window(*reels);
+    state["spinning"] = reels->isSpinning();
+    state["enable"] = reels->enable();
+    state["autoSpin"] = reels->autoSpin();
+    state["freeGame"] = reels->freeGame();
+    state["freeSpins"] = reels->freeGamePanel ? reels->freeGamePanel->freeSpins() : 0;
+    state["multiplier"] = 0;
+    state["freeGameWin"] = reels->freeGamePanel ? reels->freeGamePanel->win() : 0.0f;
+    json lines = json::array();
+    for (const auto& line : reels->lastResult()) lines.push_back(line->line ? line->line->number : 0);
+    state["lines"] = std::move(lines);
+    state["alert"] = nullptr;
+}
+
+CSWindow ParseWindow(const json& value) {
+    const auto bad = [] {
+        return AutomationError("a window is three rows of five symbol kinds, row 0 (the bottom row) first");
+    };
+    if (!value.is_array() || value.size() != 3) throw bad();
+    CSWindow window{};
+    for (std::size_t r = 0; r < 3; ++r) {
+        const json& row = value[r];
+        if (!row.is_array() || row.size() != 5) throw bad();
+        for (std::size_t c = 0; c < 5; ++c) {
+            if (!row[c].is_string()) throw bad();
+            const auto kind = CSSymbolTypeFromName(row[c].get<std::string>());
+            if (!kind || *kind == CSSymbolType::SymbolNone)
+                throw AutomationError("no symbol kind named \"" + row[c].get<std::string>() + "\"");
+            window[r][c] = *kind;
+        }
+    }
+    return window;
+}
+
+json RigCommand(const json& req) {
+    std::vector<CSWindow> windows;
+    if (req.contains("windows")) {
+        const json& list = Automation::Arg(req, "windows");
+        if (!list.is_array()) throw AutomationError("\"windows\" must be a list of windows");
+        for (const json& w : list) windows.push_back(ParseWindow(w));
+    } else {
+        windows.push_back(ParseWindow(Automation::Arg(req, "window")));
+    }
+    // A new rig replaces what an earlier one left unused.
+    Rig().Clear();
+    for (const CSWindow& w : windows) Rig().Push(w);
+    return {{"pending", Rig().pending()}};
+}
+
+float FloatArg(const json& req, const char* name) {
+    const double v = Automation::NumberArg(req, name);
+    if (!std::isfinite(v)) throw AutomationError(std::string("\"") + name + "\" must be a finite number");
+    return static_cast<float>(v);
+}
+
+json SetCommand(const json& req) {
+    CSReels* reels = Machine();
+    CSBottomPanel* panel = reels ? reels->basePanel.get() : nullptr;
+    const bool wantsPanel = req.contains("coins") || req.contains("win") || req.contains("step");
+    if (wantsPanel && !panel) throw AutomationError("no machine is loaded");
+    if ((req.contains("level") || req.contains("xp")) && !CSGameSettings::instance)
+        throw AutomationError("no saved record is loaded");
+    if (req.contains("coins")) {
+        if (!panel->coins) throw AutomationError("the machine has no coin panel");
+        panel->coins->set_bank(FloatArg(req, "coins"));
+    }
+    if (req.contains("win")) panel->set_win(FloatArg(req, "win"));
+    if (req.contains("step")) {
+        const double step = Automation::NumberArg(req, "step");
+        if (step != std::floor(step) || step < 1 || step > panel->maxStep)
+            throw AutomationError("\"step\" must be a whole number from 1 to " + std::to_string(panel->maxStep));
+        panel->OnChangeMultipiler(static_cast<int>(step) - panel->step());
+    }
+    CSExperiencePanel* xp = panel ? panel->xp.get() : nullptr;
+    if (req.contains("level")) {
+        const double level = Automation::NumberArg(req, "level");
+        if (level != std::floor(level) || level < 1 || level > 1e9)
+            throw AutomationError("\"level\" must be a whole number from 1");
+        if (xp) {
+            xp->set_level(static_cast<std::int32_t>(level));
+            xp->_max = xp->MaxForLevel(xp->level());
+            if (xp->levelText) xp->levelText->set_text(std::to_string(xp->level()));
+        } else {
+            CSGameSettings::instance->set_level(static_cast<std::int32_t>(level));
+        }
+    }
+    if (req.contains("xp")) {
+        const float value = FloatArg(req, "xp");
+        if (xp) {
+            xp->set_xp(value);
+            xp->UpdateBar(xp->_max > 0.0f ? value / xp->_max : 0.0f);
+        } else {
+            CSGameSettings::instance->set_xp(value);
+        }
+    }
+    return {{"state", Automation::State()}};
+}
+
+}  // namespace
+
+void InstallMachineAutomation() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    CSSpinRig::Install(&Rig());
+    Automation::AddStateProvider(AddMachineState);
+    Automation::AddCommand("rig", RigCommand);
+    Automation::AddCommand("set", SetCommand);
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the command line asked for.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool automation = false;
+    std::string dataDir;
+    std::optional<std::uint32_t> seed;
+    std::string scene;          // first scene to open (empty: the default scene)
+    std::string screenshot;     // PNG to write after `time` seconds, then exit
+    std::optional<float> time;  // seconds to step before the screenshot (or before a headless run ends)
+    std::string logFile;
+    std::string assetsDir;
+    std::string soundsDir;
+    int width = 1080;           // logical screen size (portrait 9:16)
+    int height = 1920;
+
+    // Anything that runs without a window or a sound device.
+    bool offscreen() const { return headless || automation || !screenshot.empty(); }
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+// The --help text: every option with its argument and meaning.
+std::string HelpText(const std::string& program);
+
+}  // namespace app

@@ -1,0 +1,17 @@
+#include "app/Scenes.h"
+
+#include "app/scenes/Machines.h"
+#include "app/scenes/SceneBuilders.h"
+#include "platform/engine/Scene.h"
+
+namespace app {
+
+void RegisterScenes() {
+    engine::SceneManager::Register("Demo", scenes::BuildDemo);
+    RegisterMachineScenes();
+}
+
+// Until the lobby exists the demo scene stands in.
+std::string DefaultScene() { return "Demo"; }
+
+}  // namespace app

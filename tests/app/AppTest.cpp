@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/SlotsProcess.h"
+
+using nlohmann::json;
+using slots_test::Driver;
+
+namespace {
+
+json FindObject(Driver& d, const std::string& path) {
+    const json a = d.Send({{"cmd", "find"}, {"path", path}});
+    EXPECT_EQ(a.value("ok", false), true) << a.dump();
+    return a.value("object", json());
+}
+
+}  // namespace
+
+TEST(AutomationDriver, PlaysTheDemoSceneThroughItsControls) {
+    Driver d;
+    json a = d.Send({{"cmd", "load"}, {"scene", "Demo"}});
+    ASSERT_EQ(a.value("ok", false), true) << a.dump() << d.stderrText();
+    EXPECT_EQ(a["scene"], "Demo");
+
+    json label = FindObject(d, "Canvas/Label");
+    EXPECT_EQ(label["text"], "Press the button");
+    EXPECT_EQ(label["name"], "Label");
+    EXPECT_EQ(label["active"], true);
+    EXPECT_TRUE(label["interactable"].is_null());  // not a control
+    ASSERT_TRUE(label["rect"].is_array());
+    EXPECT_EQ(label["rect"].size(), 4u);
+
+    json button = FindObject(d, "Canvas/Button");
+    EXPECT_EQ(button["interactable"], true);
+    EXPECT_EQ(button["sprite"], "button_generic");
+    // The button sits in the middle of the portrait screen, below the label.
+    const auto& r = button["rect"];
+    EXPECT_GT(r[2].get<double>(), 0.0);
+    EXPECT_LT(r[0].get<double>(), 540.0);
+    EXPECT_GT(r[0].get<double>() + r[2].get<double>(), 540.0);
+    EXPECT_GT(r[1].get<double>(), label["rect"][1].get<double>());
+
+    a = d.Send({{"cmd", "tap"}, {"path", "Canvas/Button"}});
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["handled"], true);
+    EXPECT_EQ(a["target"], "Canvas/Button");
+    EXPECT_EQ(FindObject(d, "Canvas/Label")["text"], "Pressed 1 time");
+    d.Send({{"cmd", "tap"}, {"path", "Canvas/Button/Text"}});  // the caption passes the tap to its button
+    EXPECT_EQ(FindObject(d, "Canvas/Label")["text"], "Pressed 2 times");
+
+    // A hold: nothing fires on the press, the click comes with the release.
+    a = d.Send({{"cmd", "press"}, {"path", "Canvas/Button"}});
+    EXPECT_EQ(a["handled"], true);
+    d.Send({{"cmd", "step"}, {"seconds", 0.5}});
+    EXPECT_EQ(FindObject(d, "Canvas/Label")["text"], "Pressed 2 times");
+    d.Send({{"cmd", "release"}, {"path", "Canvas/Button"}});
+    EXPECT_EQ(FindObject(d, "Canvas/Label")["text"], "Pressed 3 times");
+
+    EXPECT_EQ(FindObject(d, "Canvas/Toggle")["isOn"], false);
+    d.Send({{"cmd", "tap"}, {"path", "Canvas/Toggle"}});
+    EXPECT_EQ(FindObject(d, "Canvas/Toggle")["isOn"], true);
+    EXPECT_EQ(FindObject(d, "Canvas/ToggleLabel")["text"], "On");
+
+    // Every click played the button's sound, at the game time of the click.
+    a = d.Send({{"cmd", "sounds"}});
+    ASSERT_EQ(a["sounds"].size(), 3u) << a.dump();
+    EXPECT_EQ(a["sounds"][0]["name"], "move");
+    EXPECT_NEAR(a["sounds"][2]["time"].get<double>() - a["sounds"][1]["time"].get<double>(), 0.5, 1e-3);
+    EXPECT_TRUE(d.Send({{"cmd", "sounds"}})["sounds"].empty());
+
+    a = d.Send({{"cmd", "tree"}, {"path", "Canvas/Button"}, {"depth", 1}});
+    ASSERT_EQ(a["tree"].size(), 2u) << a.dump();
+    EXPECT_EQ(a["tree"][0]["path"], "Canvas/Button");
+    const auto& components = a["tree"][0]["components"];
+    EXPECT_NE(std::find(components.begin(), components.end(), "Button"), components.end()) << components.dump();
+    EXPECT_EQ(a["tree"][1]["path"], "Canvas/Button/Text");
+
+    a = d.Send({{"cmd", "quit"}});
+    EXPECT_EQ(a["ok"], true);
+    std::string rest;
+    EXPECT_EQ(d.Finish(&rest), 0);
+    EXPECT_EQ(rest, "");  // nothing after the last answer
+}
+
+TEST(AutomationDriver, TimeMovesOnlyThroughStep) {
+    Driver d({"--scene", "Demo"});
+    json a = d.Send({{"cmd", "state"}});
+    ASSERT_EQ(a["ok"], true) << a.dump() << d.stderrText();
+    const double start = a["state"]["time"].get<double>();
+    EXPECT_EQ(a["state"]["scene"], "Demo");
+    for (const char* field : {"coins", "level", "xp"}) EXPECT_EQ(a["state"][field], 0) << field;
+
+    a = d.Send({{"cmd", "step"}, {"seconds", 0.5}});
+    EXPECT_EQ(a["frames"], 30);
+    EXPECT_NEAR(a["time"].get<double>() - start, 0.5, 1e-4);
+    EXPECT_NEAR(a["realtime"].get<double>() - start, 0.5, 1e-4);
+    a = d.Send({{"cmd", "step"}, {"seconds", 0.1}, {"fps", 30}});
+    EXPECT_EQ(a["frames"], 3);
+    a = d.Send({{"cmd", "step"}, {"seconds", 0.001}});
+    EXPECT_EQ(a["frames"], 1);  // rounded up to a whole frame
+    EXPECT_NEAR(d.Send({{"cmd", "state"}})["state"]["time"].get<double>() - start, 0.6 + 1.0 / 60.0, 1e-4);
+}
+
+TEST(AutomationDriver, TheDeviceClockStandsStillUntilMoved) {
+    Driver d;
+    json a = d.Send({{"cmd", "clock"}, {"set", "2024-02-28T23:59:30"}});
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["now"], "2024-02-28T23:59:30");
+    d.Send({{"cmd", "step"}, {"seconds", 5}});
+    EXPECT_EQ(d.Send({{"cmd", "clock"}})["now"], "2024-02-28T23:59:30");
+    EXPECT_EQ(d.Send({{"cmd", "clock"}, {"advance", 86400 + 45}})["now"], "2024-03-01T00:00:15");  // leap day
+    EXPECT_EQ(d.Send({{"cmd", "clock"}, {"advance", -15.5}})["now"], "2024-02-29T23:59:59.5");
+}
+
+TEST(AutomationDriver, BadRequestsAreAnsweredAndTheDriverGoesOn) {
+    Driver d;
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"cmd":"fly"})", "unknown command"},
+        {R"({"cmd": "load", "scene": "Nowhere"})", "Nowhere"},
+        {R"({"cmd": "load"})", "scene"},
+        {R"({"cmd": "find", "path": "Canvas/NoSuchThing"})", "Canvas/NoSuchThing"},
+        {R"({"cmd": "tap", "path": "Nope"})", "Nope"},
+        {R"({"cmd": "find", "path": 3})", "path"},
+        {R"({"cmd": "step", "seconds": -1})", "seconds"},
+        {R"({"cmd": "step", "seconds": "1"})", "seconds"},
+        {R"({"cmd": "step", "seconds": 1, "fps": 0})", "fps"},
+        {R"({"cmd": "clock", "set": "yesterday"})", "yesterday"},
+        {R"({"cmd": "clock", "advance": 1e300})", "range"},
+        {R"({"cmd": "tree", "depth": -2})", "depth"},
+        {R"({"cmd": "screenshot"})", "file"},
+        {R"({"cmd": "screenshot", "file": "/nonexistent-dir/x.png"})", "nonexistent-dir"},
+        {R"({"scene": "Demo"})", "cmd"},
+        {R"([1, 2])", "object"},
+        {R"({"cmd": "step", "seconds": )", "malformed"},
+        {"not json at all", "malformed"},
+    };
+    for (const auto& [line, mentions] : cases) {
+        const std::string raw = d.RawRequest(line);
+        ASSERT_FALSE(raw.empty()) << "no answer to " << line << "\n" << d.stderrText();
+        const json a = json::parse(raw);
+        EXPECT_EQ(a["ok"], false) << line;
+        ASSERT_TRUE(a["error"].is_string()) << line;
+        EXPECT_NE(a["error"].get<std::string>().find(mentions), std::string::npos) << line << " -> " << a["error"];
+    }
+    // Still serving, with the request's id echoed either way.
+    json a = d.Send({{"cmd", "load"}, {"scene", "Demo"}, {"id", 7}});
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["id"], 7);
+    a = d.Send({{"cmd", "fly"}, {"id", "x1"}});
+    EXPECT_EQ(a["id"], "x1");
+    // The engine's complaint about the unknown scene reached the log.
+    a = d.Send({{"cmd", "log"}});
+    bool mentioned = false;
+    for (const auto& line : a["lines"]) mentioned = mentioned || line.get<std::string>().find("Nowhere") != std::string::npos;
+    EXPECT_TRUE(mentioned) << a.dump();
+    EXPECT_TRUE(d.Send({{"cmd", "log"}})["lines"].empty());
+    // End of input ends the session cleanly.
+    EXPECT_EQ(d.Finish(), 0);
+}
+
+TEST(AutomationDriver, ScreenshotWritesTheCurrentFrame) {
+    Driver d({"--scene", "Demo"});
+    const auto file = d.dir() / "shot.png";
+    const json a = d.Send({{"cmd", "screenshot"}, {"file", file.string()}});
+    ASSERT_EQ(a["ok"], true) << a.dump() << d.stderrText();
+    EXPECT_EQ(a["width"], 1080);
+    EXPECT_EQ(a["height"], 1920);
+    EXPECT_EQ(slots_test::PngSize(file), std::make_pair(1080, 1920));
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+    const auto r = slots_test::Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option : {"--help", "--headless", "--data-dir", "--seed", "--scene", "--screenshot", "--time",
+                               "--size", "--automation", "--log", "--assets", "--sounds"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, BadArgumentsExitWithUsageError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--fly"}, {"--seed", "-3"}, {"--seed", "x"}, {"--seed"}, {"--time", "-1", "--headless"},
+        {"--size", "100"}, {"--scene", "Nowhere", "--headless"}, {"--headless=yes"},
+    };
+    for (const auto& args : cases) {
+        const auto r = slots_test::Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_FALSE(r.err.empty()) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+    }
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowIsRefused) {
+    const auto r = slots_test::Run({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, ScreenshotNeedsNoDisplay) {
+    struct Case {
+        std::vector<std::string> extra;
+        int width, height;
+    };
+    const Case cases[] = {{{}, 1080, 1920}, {{"--size", "360x640", "--time", "0.5"}, 360, 640}};
+    for (const auto& c : cases) {
+        slots_test::TempDir dir;
+        const auto file = dir.path() / "demo.png";
+        std::vector<std::string> args{"--screenshot", file.string(), "--scene", "Demo", "--data-dir", (dir.path() / "data").string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = slots_test::Run(args, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(slots_test::PngSize(file), std::make_pair(c.width, c.height)) << r.err;
+    }
+}

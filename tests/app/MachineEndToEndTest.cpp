@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/SlotsProcess.h"
+
+using nlohmann::json;
+using slots_test::Driver;
+
+namespace {
+
+json Ok(Driver& d, const json& request) {
+    json a = d.Send(request);
+    EXPECT_EQ(a.value("ok", false), true) << request.dump() << " -> " << a.dump() << "\n" << d.stderrText();
+    return a;
+}
+
+json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
+
+int Count(const json& sounds, const std::string& name) {
+    int n = 0;
+    for (const auto& s : sounds)
+        if (s["name"] == name) ++n;
+    return n;
+}
+
+// Line 1 (the middle row) five times Symbol_9; no other line of the machines pays.
+const json kMiddleRowOfNines = json::array({
+    json::array({"Symbol_3", "Symbol_4", "Symbol_5", "Symbol_6", "Symbol_7"}),
+    json::array({"Symbol_9", "Symbol_9", "Symbol_9", "Symbol_9", "Symbol_9"}),
+    json::array({"Symbol_8", "Symbol_10", "Symbol_8", "Symbol_10", "Symbol_8"}),
+});
+
+// The pay of five of `kind` in the machine's authored data, in line bets.
+float PayForFive(const std::string& machine, const std::string& kind) {
+    std::ifstream in(std::string(SLOTS_SOURCE_DIR) + "/assets/machines/" + machine + "/machine.json");
+    const json data = json::parse(in);
+    for (const auto& entry : data["data"])
+        if (entry["type"] == kind) return entry["rule"]["reward"][4].get<float>();
+    return -1.0f;
+}
+
+}  // namespace
+
+// A spin from the press of the spin button to the payout, on each machine: the bet is charged
+// as the reels start, the reels land on the rigged window, line 1 pays the pay table's five of a
+// kind times the line bet into the held win, and the next spin banks it.
+TEST(MachineEndToEnd, ASpinFromPressToPayoutOnEveryMachine) {
+    for (const char* machine : {"Zombieland", "LuckyFarm", "SevenSlots"}) {
+        SCOPED_TRACE(machine);
+        const float fiveNines = PayForFive(machine, "Symbol_9");
+        ASSERT_GT(fiveNines, 0.0f);
+        Driver d;
+        json a = Ok(d, {{"cmd", "load"}, {"scene", machine}});
+        ASSERT_EQ(a["scene"], machine);
+        json s = Ok(d, {{"cmd", "set"}, {"coins", 5000}, {"step", 1}})["state"];
+        ASSERT_EQ(s["machine"], machine);
+        EXPECT_EQ(s["coins"], 5000);
+        EXPECT_EQ(s["step"], 1);
+        EXPECT_EQ(s["enable"], true);
+        EXPECT_EQ(s["spinning"], false);
+        EXPECT_EQ(s["freeGame"], false);
+        ASSERT_EQ(s["window"].size(), 3u);
+        ASSERT_EQ(s["window"][0].size(), 5u);
+        const int totalBet = s["totalBet"];
+        ASSERT_GT(totalBet, 0);
+        const float lineBet = static_cast<float>(totalBet / 20);
+
+        Ok(d, {{"cmd", "rig"}, {"window", kMiddleRowOfNines}});
+        Ok(d, {{"cmd", "sounds"}});
+        a = Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/Spin"}});
+        EXPECT_EQ(a["handled"], true);
+        s = State(d);
+        EXPECT_EQ(s["coins"], 5000 - totalBet);
+        EXPECT_EQ(s["spinning"], true);
+        EXPECT_EQ(s["enable"], false);
+        EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/BottomPanel/BetUp"}})["object"]["interactable"], false);
+
+        Ok(d, {{"cmd", "step"}, {"seconds", 3.0}});
+        s = State(d);
+        EXPECT_EQ(s["spinning"], false);
+        EXPECT_EQ(s["enable"], true);
+        EXPECT_EQ(s["window"], kMiddleRowOfNines);
+        EXPECT_EQ(s["lines"], json::array({1}));
+        const json sounds = Ok(d, {{"cmd", "sounds"}})["sounds"];
+        EXPECT_EQ(Count(sounds, "spin_start"), 1);
+        EXPECT_EQ(Count(sounds, "reel_stop"), 5);
+        EXPECT_EQ(Count(sounds, "spin_stop"), 1);
+        EXPECT_EQ(Count(sounds, "Win_1"), 1);
+
+        const float win = s["win"].get<float>();
+        EXPECT_FLOAT_EQ(win, fiveNines * lineBet);
+        EXPECT_EQ(s["coins"], 5000 - totalBet) << "the win is held, not banked";
+        const json label = Ok(d, {{"cmd", "find"}, {"path", "Canvas/BottomPanel/WinBox/Win"}})["object"];
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(win));
+        EXPECT_EQ(label["text"], text);
+
+        // The next spin banks the held win, then charges the bet.
+        Ok(d, {{"cmd", "key"}, {"key", "space"}});
+        s = State(d);
+        EXPECT_FLOAT_EQ(s["coins"].get<float>(), 5000.0f - 2.0f * static_cast<float>(totalBet) + win);
+        EXPECT_EQ(s["win"], 0);
+        Ok(d, {{"cmd", "quit"}});
+        EXPECT_EQ(d.Finish(), 0);
+    }
+}
+
+TEST(MachineEndToEnd, TooFewCoinsStartNothingAndBadRequestsChangeNothing) {
+    Driver d;
+    Ok(d, {{"cmd", "load"}, {"scene", "LuckyFarm"}});
+    json s = Ok(d, {{"cmd", "set"}, {"coins", 10}, {"step", 1}})["state"];
+    const json window = s["window"];
+    const int minBet = s["totalBet"];
+    Ok(d, {{"cmd", "sounds"}});
+    Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/Spin"}});
+    Ok(d, {{"cmd", "step"}, {"seconds", 3.0}});
+    s = State(d);
+    EXPECT_EQ(s["coins"], 10);
+    EXPECT_EQ(s["window"], window);
+    EXPECT_EQ(s["spinning"], false);
+    const json sounds = Ok(d, {{"cmd", "sounds"}})["sounds"];
+    EXPECT_EQ(Count(sounds, "spin_start"), 0);
+    EXPECT_EQ(Count(sounds, "reel_spin"), 0);
+
+    // The bet buttons step the bet; a step outside 1 ... maxStep and a malformed window are
+    // refused without touching the machine.
+    for (int i = 0; i < 3; ++i) Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/BetUp"}});
+    s = State(d);
+    EXPECT_EQ(s["step"], 4);
+    EXPECT_EQ(s["totalBet"], 4 * minBet);
+    EXPECT_EQ(d.Send({{"cmd", "set"}, {"step", 99}})["ok"], false);
+    EXPECT_EQ(d.Send({{"cmd", "rig"}, {"window", json::array({json::array({"Symbol_3"})})}})["ok"], false);
+    EXPECT_EQ(d.Send({{"cmd", "rig"}, {"windows", json::array({kMiddleRowOfNines, "nonsense"})}})["ok"], false);
+    s = State(d);
+    EXPECT_EQ(s["step"], 4);
+    EXPECT_EQ(s["window"], window);
+    Ok(d, {{"cmd", "quit"}});
+    EXPECT_EQ(d.Finish(), 0);
+}

@@ -1,0 +1,204 @@
+#pragma once
+// Runs the game binary as a child process for end-to-end tests.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace slots_test {
+
+inline const char* kBinary = SLOTS_APP_BINARY;
+
+// A fresh folder under the system's temp folder, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "slots_app_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The environment of this process without the named variables.
+inline std::vector<std::string> EnvironmentWithout(const std::set<std::string>& drop) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!drop.contains(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    }
+    return env;
+}
+
+// Starts the binary with `args`; stdin and stdout are pipes when `pipes` is set, otherwise
+// stdin is empty and stdout goes to `stdoutFile`; stderr always goes to `stderrFile`.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int* toChild, int* fromChild,
+                   const std::filesystem::path& stdoutFile, const std::filesystem::path& stderrFile) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1};
+    const bool pipes = toChild && fromChild;
+    if (pipes && (pipe(in) != 0 || pipe(out) != 0)) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (pipes) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[0]);
+            close(in[1]);
+            close(out[0]);
+            close(out[1]);
+        } else {
+            const int devnull = open("/dev/null", O_RDONLY);
+            dup2(devnull, STDIN_FILENO);
+            const int o = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, STDOUT_FILENO);
+        }
+        const int e = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(e, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(kBinary)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const auto& v : env) envp.push_back(const_cast<char*>(v.c_str()));
+        envp.push_back(nullptr);
+        execve(kBinary, argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pipes) {
+        close(in[0]);
+        close(out[1]);
+        *toChild = in[1];
+        *fromChild = out[0];
+    }
+    return pid;
+}
+
+inline int WaitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the binary to its end with no input.
+inline RunResult Run(const std::vector<std::string>& args, const std::set<std::string>& unset = {}) {
+    TempDir dir;
+    const pid_t pid = Spawn(args, EnvironmentWithout(unset), nullptr, nullptr, dir.path() / "out", dir.path() / "err");
+    RunResult r;
+    r.exitCode = WaitExit(pid);
+    r.out = ReadFile(dir.path() / "out");
+    r.err = ReadFile(dir.path() / "err");
+    return r;
+}
+
+// The game under the automation driver: one request line out, one answer line back.
+class Driver {
+public:
+    explicit Driver(std::vector<std::string> extraArgs = {}) {
+        signal(SIGPIPE, SIG_IGN);  // a dead child must fail the test, not kill it
+        std::vector<std::string> args{"--automation", "--headless", "--data-dir", (dir_.path() / "data").string()};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        pid_ = Spawn(args, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), &toChild_, &fromChild_, {}, dir_.path() / "stderr");
+    }
+    ~Driver() {
+        if (toChild_ >= 0) close(toChild_);
+        if (pid_ > 0 && !exited_) WaitExit(pid_);
+        if (fromChild_ >= 0) close(fromChild_);
+    }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Sends one raw line and returns the answer line ("" when the driver closed its output).
+    std::string RawRequest(const std::string& line) {
+        const std::string data = line + "\n";
+        if (write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size())) return "";
+        return ReadLine();
+    }
+    nlohmann::json Send(const nlohmann::json& request) {
+        const std::string answer = RawRequest(request.dump());
+        return answer.empty() ? nlohmann::json() : nlohmann::json::parse(answer);
+    }
+    std::string ReadLine() {
+        std::string line;
+        while (true) {
+            if (auto pos = buffer_.find('\n'); pos != std::string::npos) {
+                line = buffer_.substr(0, pos);
+                buffer_.erase(0, pos + 1);
+                return line;
+            }
+            char chunk[4096];
+            const ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0) {
+                line = std::move(buffer_);
+                buffer_.clear();
+                return line;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // Closes the driver's input; returns everything it still wrote and its exit code.
+    int Finish(std::string* rest = nullptr) {
+        close(toChild_);
+        toChild_ = -1;
+        std::string all = buffer_;
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(fromChild_, chunk, sizeof chunk)) > 0) all.append(chunk, static_cast<std::size_t>(n));
+        if (rest) *rest = all;
+        exited_ = true;
+        return WaitExit(pid_);
+    }
+    std::string stderrText() const { return ReadFile(dir_.path() / "stderr"); }
+    const std::filesystem::path& dir() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    bool exited_ = false;
+    std::string buffer_;
+};
+
+// Width and height from a PNG's IHDR chunk; {0, 0} when the file is not a PNG.
+inline std::pair<int, int> PngSize(const std::filesystem::path& path) {
+    const std::string b = ReadFile(path);
+    static const char sig[] = "\x89PNG\r\n\x1a\n";
+    if (b.size() < 24 || b.compare(0, 8, sig, 8) != 0 || b.compare(12, 4, "IHDR") != 0) return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(b[at]) << 24 | static_cast<unsigned char>(b[at + 1]) << 16 |
+                                static_cast<unsigned char>(b[at + 2]) << 8 | static_cast<unsigned char>(b[at + 3]));
+    };
+    return {be32(16), be32(20)};
+}
+
+}  // namespace slots_test
