@@ -71,18 +71,6 @@ std::int32_t HashSize(std::size_t count) {
     }
 }
 
-const nrbf::Value& Member(const nrbf::Object& o, const char* name) {
-    const nrbf::Value* v = o.Member(name);
-    if (!v) throw nrbf::Error(o.info->name + " has no member \"" + name + "\"");
-    return *v;
-}
-
-const nrbf::Primitive& PrimitiveMember(const nrbf::Object& o, const char* name) {
-    const nrbf::Primitive* p = Member(o, name).primitive();
-    if (!p) throw nrbf::Error(o.info->name + "." + name + " is not a primitive value");
-    return *p;
-}
-
 template <typename F>
 auto Field(const char* name, F&& read) {
     try {
@@ -106,11 +94,11 @@ std::map<std::string, CSTimerData> ReadTimers(const nrbf::Value& v) {
     for (const nrbf::Value& element : array->elements) {
         const nrbf::Object* pair = element.object();
         if (!IsClass(pair)) throw nrbf::Error("an entry is not a key/value pair");
-        const nrbf::Value& key = Member(*pair, "key");
+        const nrbf::Value& key = pair->RequireMember("key");
         if (!key.object() || key.object()->kind != nrbf::ObjectKind::String) {
             throw nrbf::Error("an entry's key is not a string");
         }
-        CSTimerData timer = CSTimerData::FromNrbf(Member(*pair, "value").object());
+        CSTimerData timer = CSTimerData::FromNrbf(pair->RequireMember("value").object());
         if (!timers.emplace(key.object()->text, std::move(timer)).second) {
             throw nrbf::Error("the key \"" + key.object()->text + "\" appears twice");
         }
@@ -194,34 +182,34 @@ CSGameData CSGameData::FromNrbf(std::string_view bytes) {
     }
     const nrbf::Object& o = *root;
     CSGameData d;
-    d.sound = Field("sound", [&] { return PrimitiveMember(o, "sound").AsBoolean(); });
-    d.music = Field("music", [&] { return PrimitiveMember(o, "music").AsBoolean(); });
-    d.highscore = Field("highscore", [&] { return PrimitiveMember(o, "highscore").AsSingle(); });
-    d.playcount = Field("playcount", [&] { return PrimitiveMember(o, "playcount").AsUInt32(); });
-    d.ads = Field("ads", [&] { return PrimitiveMember(o, "ads").AsBoolean(); });
-    d.coins = Field("coins", [&] { return PrimitiveMember(o, "coins").AsSingle(); });
+    d.sound = Field("sound", [&] { return o.RequirePrimitive("sound").AsBoolean(); });
+    d.music = Field("music", [&] { return o.RequirePrimitive("music").AsBoolean(); });
+    d.highscore = Field("highscore", [&] { return o.RequirePrimitive("highscore").AsSingle(); });
+    d.playcount = Field("playcount", [&] { return o.RequirePrimitive("playcount").AsUInt32(); });
+    d.ads = Field("ads", [&] { return o.RequirePrimitive("ads").AsBoolean(); });
+    d.coins = Field("coins", [&] { return o.RequirePrimitive("coins").AsSingle(); });
     d.installDate = Field("installDate", [&] {
         try {
-            return engine::DateTime::FromBinaryRaw(PrimitiveMember(o, "installDate").AsDateTimeBits());
+            return engine::DateTime::FromBinaryRaw(o.RequirePrimitive("installDate").AsDateTimeBits());
         } catch (const std::out_of_range&) {
             throw nrbf::Error("date out of range");
         }
     });
-    d.timers = Field("timers", [&] { return ReadTimers(Member(o, "timers")); });
-    d.xp = Field("xp", [&] { return PrimitiveMember(o, "xp").AsSingle(); });
-    d.level = Field("level", [&] { return PrimitiveMember(o, "level").AsInt32(); });
-    d.installDays = Field("installDays", [&] { return PrimitiveMember(o, "installDays").AsInt32(); });
+    d.timers = Field("timers", [&] { return ReadTimers(o.RequireMember("timers")); });
+    d.xp = Field("xp", [&] { return o.RequirePrimitive("xp").AsSingle(); });
+    d.level = Field("level", [&] { return o.RequirePrimitive("level").AsInt32(); });
+    d.installDays = Field("installDays", [&] { return o.RequirePrimitive("installDays").AsInt32(); });
     d.selectedTheme = Field("selectedTheme", [&] {
-        const nrbf::Value& v = Member(o, "selectedTheme");
+        const nrbf::Value& v = o.RequireMember("selectedTheme");
         if (v.IsNull()) return std::string();
         if (!v.object() || v.object()->kind != nrbf::ObjectKind::String) throw nrbf::Error("not a string");
         return v.object()->text;
     });
-    d.zombielandBetStep = Field("zombielandBetStep", [&] { return PrimitiveMember(o, "zombielandBetStep").AsInt32(); });
-    d.luckyFarmBetStep = Field("luckyFarmBetStep", [&] { return PrimitiveMember(o, "luckyFarmBetStep").AsInt32(); });
+    d.zombielandBetStep = Field("zombielandBetStep", [&] { return o.RequirePrimitive("zombielandBetStep").AsInt32(); });
+    d.luckyFarmBetStep = Field("luckyFarmBetStep", [&] { return o.RequirePrimitive("luckyFarmBetStep").AsInt32(); });
     d.classicSevenBetStep =
-        Field("classicSevenBetStep", [&] { return PrimitiveMember(o, "classicSevenBetStep").AsInt32(); });
-    d.volume = Field("volume", [&] { return PrimitiveMember(o, "volume").AsSingle(); });
+        Field("classicSevenBetStep", [&] { return o.RequirePrimitive("classicSevenBetStep").AsInt32(); });
+    d.volume = Field("volume", [&] { return o.RequirePrimitive("volume").AsSingle(); });
     return d;
 }
 

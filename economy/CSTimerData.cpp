@@ -28,25 +28,13 @@ const std::shared_ptr<const nrbf::ClassInfo>& TimeSpanClass() {
     return info;
 }
 
-const nrbf::Value& Member(const nrbf::Object& o, const char* name) {
-    const nrbf::Value* v = o.Member(name);
-    if (!v) throw nrbf::Error(o.info->name + " has no member \"" + name + "\"");
-    return *v;
-}
-
-const nrbf::Primitive& PrimitiveMember(const nrbf::Object& o, const char* name) {
-    const nrbf::Primitive* p = Member(o, name).primitive();
-    if (!p) throw nrbf::Error(o.info->name + "." + name + " is not a primitive value");
-    return *p;
-}
-
 engine::TimeSpan ReadSpan(const nrbf::Value& v) {
     if (const nrbf::Primitive* p = v.primitive()) return engine::TimeSpan(p->AsTimeSpanTicks());
     const nrbf::Object* o = v.object();
     if (!o || o->kind != nrbf::ObjectKind::Class || o->info->name != cs_save_format::kTimeSpan) {
         throw nrbf::Error("CSTimerData.time is not a time span");
     }
-    return engine::TimeSpan(PrimitiveMember(*o, "_ticks").AsInt64());
+    return engine::TimeSpan(o->RequirePrimitive("_ticks").AsInt64());
 }
 
 }  // namespace
@@ -67,13 +55,13 @@ CSTimerData CSTimerData::FromNrbf(const nrbf::Object* o) {
     }
     engine::DateTime start;
     try {
-        start = engine::DateTime::FromBinaryRaw(PrimitiveMember(*o, "startDate").AsDateTimeBits());
+        start = engine::DateTime::FromBinaryRaw(o->RequirePrimitive("startDate").AsDateTimeBits());
     } catch (const std::out_of_range&) {
         throw nrbf::Error("CSTimerData.startDate is out of range");
     }
-    const engine::TimeSpan span = ReadSpan(Member(*o, "time"));
+    const engine::TimeSpan span = ReadSpan(o->RequireMember("time"));
     std::string key;
-    const nrbf::Value& k = Member(*o, "key");
+    const nrbf::Value& k = o->RequireMember("key");
     if (!k.IsNull()) {
         if (!k.object() || k.object()->kind != nrbf::ObjectKind::String) throw nrbf::Error("CSTimerData.key is not a string");
         key = k.object()->text;

@@ -10,26 +10,6 @@ namespace {
 
 constexpr std::int32_t kMaxRank = 32;
 
-// Fixed width of a primitive in the stream; 0 for the variable-width Char and Decimal.
-std::size_t FixedWidth(PrimitiveType type) {
-    switch (type) {
-    case PrimitiveType::Boolean:
-    case PrimitiveType::Byte:
-    case PrimitiveType::SByte: return 1;
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
-    case PrimitiveType::Int64:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::Double:
-    case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime: return 8;
-    default: return 0;
-    }
-}
-
 bool IsValuePrimitive(PrimitiveType type) {
     return FixedWidth(type) != 0 || type == PrimitiveType::Char || type == PrimitiveType::Decimal;
 }

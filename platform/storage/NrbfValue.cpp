@@ -110,6 +110,18 @@ const Value* Object::Member(std::string_view name) const {
     return &members[*index];
 }
 
+const Value& Object::RequireMember(std::string_view name) const {
+    const Value* v = Member(name);
+    if (!v) throw Error((info ? info->name : std::string("object")) + " has no member \"" + std::string(name) + "\"");
+    return *v;
+}
+
+const Primitive& Object::RequirePrimitive(std::string_view name) const {
+    const Primitive* p = RequireMember(name).primitive();
+    if (!p) throw Error(info->name + "." + std::string(name) + " is not a primitive value");
+    return *p;
+}
+
 Object& Graph::AddString(std::string text) {
     Object& o = objects_.emplace_back();
     o.kind = ObjectKind::String;

@@ -46,6 +46,26 @@ enum class PrimitiveType : std::uint8_t {
 // "Int32", "DateTime", ...; "PrimitiveType(n)" for a value outside the enumeration.
 std::string ToString(PrimitiveType type);
 
+// Fixed width of a primitive in the stream; 0 for the variable-width Char and Decimal.
+constexpr std::size_t FixedWidth(PrimitiveType type) {
+    switch (type) {
+    case PrimitiveType::Boolean:
+    case PrimitiveType::Byte:
+    case PrimitiveType::SByte: return 1;
+    case PrimitiveType::Int16:
+    case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::Int32:
+    case PrimitiveType::UInt32:
+    case PrimitiveType::Single: return 4;
+    case PrimitiveType::Int64:
+    case PrimitiveType::UInt64:
+    case PrimitiveType::Double:
+    case PrimitiveType::TimeSpan:
+    case PrimitiveType::DateTime: return 8;
+    default: return 0;
+    }
+}
+
 // How a class record declares the type of a member (or an array its elements).
 enum class BinaryType : std::uint8_t {
     Primitive = 0,
@@ -184,6 +204,9 @@ struct Object {
 
     // The member of that name, or nullptr (not a class, or no such member).
     const Value* Member(std::string_view name) const;
+    // The same, but a missing member, or one that is not a primitive, throws Error.
+    const Value& RequireMember(std::string_view name) const;
+    const Primitive& RequirePrimitive(std::string_view name) const;
 };
 
 class Graph {

@@ -14,25 +14,6 @@ constexpr std::size_t kMaxInlineDepth = 64;
 // would multiply; this bounds the copies one stream may hold.
 constexpr std::size_t kMaxInlineCopies = std::size_t{1} << 20;
 
-std::size_t Width(PrimitiveType type) {
-    switch (type) {
-    case PrimitiveType::Boolean:
-    case PrimitiveType::Byte:
-    case PrimitiveType::SByte: return 1;
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
-    case PrimitiveType::Int64:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::Double:
-    case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime: return 8;
-    default: return 0;
-    }
-}
-
 bool IsOffsetShape(ArrayShape shape) {
     return shape == ArrayShape::SingleOffset || shape == ArrayShape::JaggedOffset ||
            shape == ArrayShape::RectangularOffset;
@@ -88,7 +69,7 @@ private:
     void RawPrimitive(const Value& v, PrimitiveType type, const std::string& where) {
         const Primitive* p = v.primitive();
         if (!p || p->type() != type) throw Error(where + ": expected a " + ToString(type) + " value");
-        if (const std::size_t width = Width(type)) {
+        if (const std::size_t width = FixedWidth(type)) {
             LittleEndian(p->bits(), width);
         } else if (type == PrimitiveType::Decimal) {
             Lps(p->text());
