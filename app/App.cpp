@@ -14,6 +14,8 @@
 
 #include "app/Automation.h"
 #include "app/MachineAutomation.h"
+#include "economy/CSNumberCulture.h"
+#include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
@@ -218,6 +220,21 @@ int RunWindow(const std::string& scene) {
     return code;
 }
 
+// The number culture is a stored setting: --culture changes it, every run applies it.
+bool ApplyNumberCulture(const std::string& requested) {
+    constexpr const char* kKey = "number_culture";
+    if (!requested.empty()) {
+        if (!CSNumberCulture::Find(requested)) {
+            std::cerr << "slots: unknown number culture \"" << requested << "\"\n";
+            return false;
+        }
+        engine::Prefs::SetString(kKey, requested);
+    }
+    const std::string name = engine::Prefs::GetString(kKey, "en-US");
+    if (!CSNumberCulture::SetCurrent(name)) engine::Debug::LogWarning("Unknown number culture \"" + name + "\" in the settings; using en-US");
+    return true;
+}
+
 }  // namespace
 
 int RunApp(const Options& o) {
@@ -238,6 +255,7 @@ int RunApp(const Options& o) {
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     if (o.seed) engine::Random::Seed(*o.seed);
+    if (!ApplyNumberCulture(o.culture)) return 2;
     engine::Assets::SetRoot(o.assetsDir.empty() ? std::string(SLOTS_ASSETS_DIR) : o.assetsDir);
     engine::AudioClips::SetFolder(o.soundsDir.empty() ? std::string(SLOTS_SOUNDS_DIR) : o.soundsDir);
     engine::Screen::SetSize(o.width, o.height);

@@ -18,6 +18,7 @@ constexpr OptionDoc kOptions[] = {
     {"--help", "", "print this help and exit"},
     {"--headless", "", "run without a window and without sound"},
     {"--data-dir", "DIR", "keep saved data in DIR instead of the default data folder"},
+    {"--culture", "NAME", "show numbers in culture NAME (en-US, en-GB, en-IN, de-DE, fr-FR, ru-RU) from now on"},
     {"--seed", "N", "seed the random generator with N (0 to 4294967295) to replay a session"},
     {"--scene", "NAME", "open scene NAME first"},
     {"--screenshot", "FILE", "render the scene offscreen to the PNG FILE and exit (no display needed)"},
@@ -101,6 +102,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.automation = true;
         } else if (name == "--data-dir") {
             o.dataDir = value;
+        } else if (name == "--culture") {
+            o.culture = value;
         } else if (name == "--seed") {
             std::uint32_t seed = 0;
             if (!ParseUint32(value, seed)) {

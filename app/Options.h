@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     bool automation = false;
     std::string dataDir;
+    std::string culture;  // number culture to use from now on (kept in the settings)
     std::optional<std::uint32_t> seed;
     std::string scene;          // first scene to open (empty: the default scene)
     std::string screenshot;     // PNG to write after `time` seconds, then exit
