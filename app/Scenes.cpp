@@ -11,7 +11,7 @@ void RegisterScenes() {
     RegisterMachineScenes();
 }
 
-// Until the lobby exists the demo scene stands in.
-std::string DefaultScene() { return "Demo"; }
+// Until the lobby exists the game opens on the first machine.
+std::string DefaultScene() { return "Zombieland"; }
 
 }  // namespace app
