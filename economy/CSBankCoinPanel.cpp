@@ -37,17 +37,7 @@ void CSBankCoinPanel::AddWithAnimation(float value, float duration) {
     ValueChanged();
 }
 
-float CSBankCoinPanel::AddParticle(engine::RectTransform* from) {
-    if (!from || !particle) return 0.0f;
-    engine::Object* effect = engine::Instantiate(particle);
-    if (!effect) return 0.0f;
-    effect->set_position(from->gameObject()->position());
-    effect->set_localRotation(0.0f);
-    const auto* system = effect->GetComponentInChildren<engine::ParticleEffect>(true);
-    const float duration = system ? system->duration : 0.0f;
-    if (coinIcon) engine::Tweens::move(effect, coinIcon->gameObject()->position(), 0.9f * duration);
-    return duration;
-}
+float CSBankCoinPanel::AddParticle(engine::RectTransform* from) { return CSUtilities::FlyParticle(particle, from, coinIcon); }
 
 engine::Tween CSBankCoinPanel::LabelAction(engine::Text* label, float from, float to, float time) {
     if (!label) return {};

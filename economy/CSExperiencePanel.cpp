@@ -1,5 +1,7 @@
 #include "economy/CSExperiencePanel.h"
 
+#include "economy/CSUtilities.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -95,17 +97,7 @@ void CSExperiencePanel::UpdateBar(float p) {
     if (percentText) percentText->set_text(CSNumberCulture::Current().FormatFixed(p * 100.0f, 1, 1) + "%");
 }
 
-float CSExperiencePanel::AddParticle(engine::RectTransform* from) {
-    if (!from || !partilcePrefab) return 0.0f;
-    engine::Object* effect = engine::Instantiate(partilcePrefab);
-    if (!effect) return 0.0f;
-    effect->set_position(from->gameObject()->position());
-    effect->set_localRotation(0.0f);
-    const auto* system = effect->GetComponentInChildren<engine::ParticleEffect>(true);
-    const float duration = system ? system->duration : 0.0f;
-    if (icon) engine::Tweens::move(effect, icon->gameObject()->position(), 0.9f * duration);
-    return duration;
-}
+float CSExperiencePanel::AddParticle(engine::RectTransform* from) { return CSUtilities::FlyParticle(partilcePrefab, from, icon); }
 
 void CSExperiencePanel::Alert() {
     if (alert) alert(_level);

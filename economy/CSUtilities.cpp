@@ -6,6 +6,8 @@
 #include "economy/CSNumberCulture.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 float CSUtilities::min = 999.0f;
@@ -72,6 +74,18 @@ engine::Tween CSUtilities::LabelAction(engine::Text* label, float from, float to
 
 engine::Tween CSUtilities::LabelAction(engine::Text* label, float to, float time, bool withCoin, bool format) {
     return LabelAction(label, 0.0f, to, time, withCoin, format);
+}
+
+float CSUtilities::FlyParticle(const engine::Prefab& particle, engine::RectTransform* from, engine::RectTransform* to) {
+    if (!from || !particle) return 0.0f;
+    engine::Object* effect = engine::Instantiate(particle);
+    if (!effect) return 0.0f;
+    effect->set_position(from->gameObject()->position());
+    effect->set_localRotation(0.0f);
+    const auto* system = effect->GetComponentInChildren<engine::ParticleEffect>(true);
+    const float duration = system ? system->duration : 0.0f;
+    if (to) engine::Tweens::move(effect, to->gameObject()->position(), 0.9f * duration);
+    return duration;
 }
 
 engine::Tween CSUtilities::AnimateWithFrames(engine::Image* image, const CSAnimationData& animationData,

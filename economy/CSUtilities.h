@@ -7,11 +7,13 @@
 
 #include "core/CSAnimationData.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Tween.h"
 
 namespace engine {
 class Image;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -66,6 +68,11 @@ public:
     // not applied here.
     static engine::Tween AnimateWithFrames(engine::Image* image, const CSAnimationData& animationData,
                                            float multiplier = 1.0f, bool reverse = false);
+
+    // Spawns the effect template at `from` with no rotation and moves it to `to` over 0.9 of the
+    // effect's own duration; returns that duration (0 without a template or an origin). The
+    // spawned effect removes itself when it ends.
+    static float FlyParticle(const engine::Prefab& particle, engine::RectTransform* from, engine::RectTransform* to);
 
     // Seconds needed to travel from `start` to `end` at `speed` units per second.
     static float CalculateDuration(engine::Vec2 start, engine::Vec2 end, float speed);
