@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
+#include "core/CSBonusGameSettings.h"
 #include "core/CSPayline.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
@@ -63,6 +65,41 @@ public:
     virtual ~ICSGamble() = default;
     // Opens the window with the stake; `opened` runs once it is up.
     virtual void Appear(float win, std::function<void()> opened) = 0;
+};
+
+// A bonus mini-game's totals, read when the free game it awarded starts.
+class ICSBonusGame {
+public:
+    virtual ~ICSBonusGame() = default;
+    virtual std::int32_t multiplier() const = 0;
+    virtual std::int32_t freeSpins() const = 0;
+};
+
+// The Zombieland bonus's start alert: opens the grave game with a number of picks.
+class ICSZLStartAlert {
+public:
+    virtual ~ICSZLStartAlert() = default;
+    virtual void set_graveCount(std::int32_t value) = 0;
+    virtual void Appear(std::function<void()> callback) = 0;
+    // The grave game the alert opens, or null while none is placed.
+    virtual ICSBonusGame* bonusGame() const = 0;
+};
+
+// The LuckyFarm bonus's start alert: opens the mill game with the scatter count's settings.
+class ICSLFStartAlert {
+public:
+    virtual ~ICSLFStartAlert() = default;
+    virtual void set_settings(const CSLFBonusGameSettings& value) = 0;
+    virtual void Appear(std::function<void()> callback) = 0;
+    virtual ICSBonusGame* bonusGame() const = 0;
+};
+
+// The SevenSlots bonus alert: grants free spins, coins and a multiplier; collecting it pays the
+// coins and starts the free game.
+class ICSCSWinAlert {
+public:
+    virtual ~ICSCSWinAlert() = default;
+    virtual void Appear(const CSCSBonusGameSettings& settings, std::function<void()> callback) = 0;
 };
 
 // A weak link to a component seen through one of the interfaces above: reads as null once the

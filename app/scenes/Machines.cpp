@@ -2,20 +2,32 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/CSBottomPanel.h"
+#include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
+#include "core/CSFreeGamePanel.h"
+#include "core/CSGlowAnimation.h"
 #include "core/CSMachineData.h"
 #include "core/CSReel.h"
+#include "core/CSReelAutoSpin.h"
 #include "core/CSReels.h"
+#include "core/CSReelsAnimation.h"
 #include "core/CSSymbol.h"
+#include "core/CSThemeReels.h"
 #include "economy/CSBankCoinPanel.h"
 #include "economy/CSButtonTap.h"
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSSoundManager.h"
+#include "minigames/CSAlert.h"
+#include "minigames/CSBonusStartAlerts.h"
+#include "minigames/CSCSWinAlert.h"
+#include "minigames/CSLFBGAlertBoard.h"
+#include "minigames/CSLevelUpAlert.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UI.h"
@@ -244,11 +256,99 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const std::string& machine, cons
     return panel;
 }
 
-CSReels* BuildReels(Object* canvas, const CSMachineData& data) {
+// World units per canvas unit: the machine canvas is drawn through a camera that sees 19.2 world
+// units top to bottom, so a reel's height is about 6 units and the expanding wild's slide at 10
+// units per second takes a fraction of a second.
+constexpr float kWorldPerCanvas = 0.01f;
+
+// The win effects the symbol data names: sparkles over a winning tile, and Zombieland's frame
+// around it (its picture is replaced by the shown line's own frame). Copies remove themselves.
+Prefab SparkleEffect() {
+    return Prefab([](Object* parent) {
+        Object* o = CreateUIObject("WinSparkle", parent);
+        auto* fx = o->AddComponent<ParticleEffect>();
+        fx->duration = 1.0f;
+        fx->emissionRate = 0.0f;
+        fx->bursts = {{0.0f, 8}, {0.4f, 6}};
+        fx->startLifetime = MinMaxCurve(0.6f, 1.0f);
+        fx->startSpeed = MinMaxCurve(0.6f, 1.6f);
+        fx->startSize = MinMaxCurve(22.0f, 40.0f);
+        fx->startRotation = MinMaxCurve(0.0f, 90.0f);
+        fx->shapeRadius = 0.5f;
+        fx->gravity = {0.0f, -0.8f};
+        fx->sprite = "alerts/spark.svg";
+        fx->stopAction = ParticleEffect::StopAction::Destroy;
+        return o;
+    });
+}
+
+Prefab FrameEffect() {
+    return Prefab([](Object* parent) {
+        Object* o = CreateUIObject("WinFrame", parent);
+        auto* fx = o->AddComponent<ParticleEffect>();
+        fx->duration = 1.5f;
+        fx->emissionRate = 0.0f;
+        fx->bursts = {{0.0f, 1}};
+        fx->startLifetime = MinMaxCurve(1.5f);
+        fx->startSpeed = MinMaxCurve(0.0f);
+        fx->startSize = MinMaxCurve(200.0f);
+        fx->endSizeFactor = 1.0f;
+        fx->fadeOut = false;
+        fx->sprite = "machines/Zombieland/frames/frame_1.svg";
+        fx->stopAction = ParticleEffect::StopAction::Destroy;
+        return o;
+    });
+}
+
+Prefab Fireworks() {
+    return Prefab([](Object* parent) {
+        Object* o = Object::Create("Fireworks", parent);
+        auto* fx = o->AddComponent<ParticleEffect>();
+        fx->duration = 1.5f;
+        fx->loop = true;
+        fx->emissionRate = 0.0f;
+        fx->bursts = {{0.0f, 36}, {0.7f, 30}, {1.2f, 24}};
+        fx->startLifetime = MinMaxCurve(0.9f, 1.6f);
+        fx->startSpeed = MinMaxCurve(2.0f, 6.0f);
+        fx->startSize = MinMaxCurve(0.18f, 0.42f);
+        fx->shapeRadius = 2.5f;
+        fx->gravity = {0.0f, -3.0f};
+        fx->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+        fx->randomColor = true;
+        fx->startColor2 = {1.0f, 0.35f, 0.55f, 1.0f};
+        fx->sprite = "alerts/spark.svg";
+        fx->sortingOrder = 10;
+        return o;
+    });
+}
+
+CSReels* MakeReels(Object* o, const std::string& machine) {
+    if (machine == "Zombieland") return o->AddComponent<CSZLReel>();
+    if (machine == "LuckyFarm") return o->AddComponent<CSLFReels>();
+    return o->AddComponent<CSCSReels>();
+}
+
+CSSymbol* MakeSymbol(Object* o, const std::string& machine) {
+    if (machine == "Zombieland") {
+        auto* zl = o->AddComponent<CSZLSymbol>();
+        for (int n = 1; n <= 20; ++n) zl->paylineFrameTextures.push_back("machines/Zombieland/frames/frame_" + std::to_string(n) + ".svg");
+        return zl;
+    }
+    if (machine == "LuckyFarm") return o->AddComponent<CSLFSymbol>();
+    return o->AddComponent<CSCSSymbol>();
+}
+
+CSReels* BuildReels(Object* canvas, const std::string& machine, const CSMachineData& data, Object* effects) {
     Object* reelsObject = Node("Reels", canvas, {0.0f, kReelsY}, kReelsSize);
     reelsObject->AddComponent<RectMask2D>();
-    auto* reels = reelsObject->AddComponent<CSReels>();
+    auto* reels = MakeReels(reelsObject, machine);
     reels->lines = data.lines;
+    reelsObject->AddComponent<CSReelsAnimation>();
+    reelsObject->AddComponent<CSExpandWild>();
+    auto* autoSpin = reelsObject->AddComponent<CSReelAutoSpin>();
+    autoSpin->normalSprite = "ui/button_stop.svg";
+    autoSpin->state.pressedSprite = "ui/button_stop.svg";
+    autoSpin->state.disabledSprite = "ui/button_spin_disabled.svg";
 
     // The payline overlay across the whole window, invisible until a line is shown.
     Image* line = AddImage("Line", reelsObject, "", {0.0f, 0.0f}, kReelsSize);
@@ -266,11 +366,13 @@ CSReels* BuildReels(Object* canvas, const CSMachineData& data) {
     auto* picture = tileObject->AddComponent<Image>();
     picture->preserveAspect = true;
     picture->raycastTarget = false;
-    auto* symbol = tileObject->AddComponent<CSSymbol>();
+    CSSymbol* symbol = MakeSymbol(tileObject, machine);
     symbol->data = data.data;
     symbol->wildExpand = data.wildExpand;
     symbol->wildExpandStay = data.wildExpandStay;
     symbol->percents = data.percents;
+    symbol->particleTemplates = {{"win_sparkle", SparkleEffect()}, {"win_frame", FrameEffect()}};
+    symbol->particleLayer = effects;
 
     Object* reelObject = Node("Reel", templates, {0.0f, 0.0f}, {kReelsSize.x / 5.0f, kReelsSize.y * 4.0f / 3.0f});
     auto* reel = reelObject->AddComponent<CSReel>();
@@ -278,6 +380,230 @@ CSReels* BuildReels(Object* canvas, const CSMachineData& data) {
     reel->symbolEnabled = data.symbolEnabled;
     reels->reel = reel;
     return reels;
+}
+
+// The page view above the reels: page 0 the machine's title, page 1 the free game's counts.
+CSFreeGamePanel* BuildPages(Object* canvas, const std::string& machine, const Look& look, CSReels* reels) {
+    constexpr Vec2 kPageSize{1080.0f, 290.0f};
+    Object* view = Node("Pages", canvas, {0.0f, 660.0f}, kPageSize);
+    view->AddComponent<RectMask2D>();
+    auto* pages = view->AddComponent<PageView>();
+    pages->interactable = false;
+    pages->moveDuration = 0.5f;
+    pages->moveEase = Ease::InOutSine;
+    Object* content = CreateUIObject("Content", view);
+    RectTransform::Of(content)->Stretch();
+    pages->set_content(RectTransform::Of(content));
+
+    Object* normal = Node("Normal", content, {0.0f, 0.0f}, kPageSize);
+    AddLabel("TitleShadow", normal, look.title, {6.0f, -6.0f}, {1000.0f, 170.0f}, 130, Color::black().WithAlpha(0.6f));
+    AddLabel("Title", normal, look.title, {0.0f, 0.0f}, {1000.0f, 170.0f}, 130, look.titleColor);
+
+    Object* free = Node("FreeGame", content, {0.0f, 0.0f}, kPageSize);
+    Image* back = free->AddComponent<Image>();
+    back->set_sprite("machines/" + machine + "/free_game.svg");
+    back->raycastTarget = false;
+    CSFreeGamePanel* panel = nullptr;
+    if (machine == "Zombieland") panel = free->AddComponent<CSZLFreeGamePanel>();
+    else if (machine == "LuckyFarm") panel = free->AddComponent<CSLFFreeGamePanel>();
+    else panel = free->AddComponent<CSCSFreeGamePanel>();
+    const Color gold{1.0f, 0.86f, 0.3f, 1.0f};
+    Object* left = Node("Left", free, {-290.0f, -40.0f}, {250.0f, 120.0f});
+    panel->freeSpinGameObject = left;
+    panel->freeSpinsLabel = AddLabel("Spins", left, "0", {0.0f, -16.0f}, {230.0f, 80.0f}, 70);
+    panel->winLabel = AddLabel("Win", free, "0", {0.0f, -56.0f}, {250.0f, 80.0f}, 64, gold);
+    auto* zl = dynamic_cast<CSZLFreeGamePanel*>(panel);
+    Object* badge = Node("Multiplier", free, {420.0f, 88.0f}, {150.0f, 90.0f});
+    Image* badgeBack = badge->AddComponent<Image>();
+    badgeBack->set_sprite("ui/button_generic.svg");
+    badgeBack->raycastTarget = false;
+    zl->multiplierGameObject = badge;
+    zl->multiplierLabel = AddLabel("Text", badge, "X1", {0.0f, 4.0f}, {120.0f, 70.0f}, 54);
+    if (auto* lf = dynamic_cast<CSLFFreeGamePanel*>(panel))
+        lf->totalBetLabel = AddLabel("Bet", free, "0", {290.0f, -56.0f}, {250.0f, 80.0f}, 64);
+
+    reels->scrollView = pages;
+    reels->freeGamePanel = panel;
+    return panel;
+}
+
+Button* AddTextButton(const char* name, Object* parent, const char* sprite, Vec2 position, Vec2 size,
+                      const char* caption, std::function<void()> onClick) {
+    Button* button = AddButton(name, parent, sprite, position, size, std::move(onClick));
+    button->image()->preserveAspect = false;
+    if (caption && *caption) AddLabel("Text", button->gameObject(), caption, {0.0f, 4.0f}, {size.x - 60.0f, size.y * 0.6f}, 48);
+    return button;
+}
+
+struct AlertParts {
+    Object* object = nullptr;
+    Object* panel = nullptr;  // the moving board
+    Object* titleArea = nullptr;
+};
+
+// An alert over the whole machine screen, authored hidden: dark backdrop, ribbon, title and
+// board. `Configure` adds the component and its fields before the parts come to life.
+template <typename T>
+T* BuildAlert(Object* alerts, const char* name, const std::string& titleSprite, AlertParts& parts) {
+    Object* o = CreateUIObject(name, alerts);
+    RectTransform::Of(o)->Stretch();
+    Image* backdrop = o->AddComponent<Image>();
+    backdrop->set_color(Color::black().WithAlpha(0.0f));
+    auto* canvas = o->AddComponent<CanvasGroup>();
+    canvas->set_alpha(0.0f);
+    canvas->blocksRaycasts = false;
+    canvas->interactable = false;
+
+    Object* content = CreateUIObject("Content", o);
+    RectTransform::Of(content)->Stretch();
+    auto* inner = content->AddComponent<CanvasGroup>();
+    inner->blocksRaycasts = false;
+    inner->interactable = false;
+
+    Object* boardArea = Node("Board", content, {0.0f, -120.0f}, {860.0f, 800.0f});
+    boardArea->AddComponent<RectMask2D>();
+    Image* panel = AddImage("Panel", boardArea, "alerts/board.svg", {0.0f, 0.0f}, {860.0f, 800.0f});
+    panel->raycastTarget = true;  // the board takes the pointer: taps beside a button do nothing
+    Image* ribbon = AddImage("Ribbon", content, "alerts/ribbon.svg", {0.0f, 330.0f}, {1000.0f, 180.0f});
+    ribbon->type = Image::Type::Sliced;
+    ribbon->border = {120.0f, 40.0f, 120.0f, 40.0f};
+    ribbon->raycastTarget = false;
+    Object* titleArea = Node("TitleArea", content, {0.0f, 345.0f}, {820.0f, 200.0f});
+    titleArea->AddComponent<RectMask2D>();
+    Image* title = AddImage("Title", titleArea, titleSprite, {0.0f, 0.0f}, {800.0f, 180.0f});
+    title->raycastTarget = false;
+    auto* glow = title->gameObject()->AddComponent<CSGlowAnimation>();
+    glow->duration = 1.0f;
+    glow->width = 0.25f;
+
+    T* alert = o->AddComponent<T>();
+    alert->ribbon = RectTransform::Of(ribbon->gameObject());
+    alert->title = RectTransform::Of(titleArea);
+    alert->board = RectTransform::Of(boardArea);
+    alert->canvas = canvas;
+    alert->innerCanvas = inner;
+    alert->fireworks = Fireworks();
+    parts = {o, panel->gameObject(), titleArea};
+    return alert;
+}
+
+// Collect (and, with a reward, Double and the hidden Share) in the board's "Layout".
+void AddRewardButtons(Object* panel, CSAlertRewardAnim* alert, bool withDouble) {
+    Object* layout = Node("Layout", panel, {0.0f, -270.0f}, {800.0f, 140.0f});
+    const Ref<CSAlertRewardAnim> a(alert);
+    const float collectX = withDouble ? -190.0f : 0.0f;
+    AddTextButton("Collect", layout, "ui/button_generic.svg", {collectX, 0.0f}, {340.0f, 130.0f}, "COLLECT", [a] {
+        if (a) a->OnCollect();
+    });
+    if (!withDouble) return;
+    Button* twice = AddTextButton("Double", layout, "ui/button_generic.svg", {190.0f, 0.0f}, {340.0f, 130.0f}, "", [a] {
+        if (a) a->OnDouble();
+    });
+    twice->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
+    Image* video = AddImage("Video", twice->gameObject(), "ui/button_video.svg", {-110.0f, 4.0f}, {90.0f, 90.0f});
+    video->raycastTarget = false;
+    AddLabel("Text", twice->gameObject(), "X2", {40.0f, 4.0f}, {180.0f, 80.0f}, 60);
+    Button* share = AddTextButton("Share", layout, "ui/button_generic.svg", {0.0f, -150.0f}, {300.0f, 110.0f}, "SHARE",
+                                  [a] {
+                                      if (a) a->OnShare();
+                                  });
+    share->gameObject()->SetActive(false);
+}
+
+Text* AddRewardLabel(Object* panel) {
+    Object* o = Node("Reward", panel, {0.0f, -60.0f}, {760.0f, 150.0f});
+    auto* label = o->AddComponent<RichText>();
+    label->fontSize = 120;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMaxSize = 120;
+    label->resizeTextMinSize = 40;
+    label->fontStyle = FontStyle::Bold;
+    label->set_color({1.0f, 0.86f, 0.3f, 1.0f});
+    label->raycastTarget = false;
+    return label;
+}
+
+void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSBankCoinPanel* coins,
+                 CSExperiencePanel* xp) {
+    Object* alerts = CreateUIObject("Alerts", canvas);
+    RectTransform::Of(alerts)->Stretch();
+    AlertParts parts;
+
+    // The free game's total.
+    auto* total = BuildAlert<CSAlertRewardAnim>(alerts, "TotalWinAlert", "alerts/title_total_win.svg", parts);
+    total->coinPanel = coins;
+    AddLabel("Caption", parts.panel, "FREE GAME WIN", {0.0f, 170.0f}, {700.0f, 80.0f}, 60);
+    total->rewardLabel = AddRewardLabel(parts.panel);
+    AddRewardButtons(parts.panel, total, true);
+    reels->rewardAlert = total;
+
+    // The level reached, with its coin reward and the stars that fan out under the title.
+    auto* level = BuildAlert<CSLevelUpAlert>(alerts, "LevelUpAlert", "alerts/title_level_up.svg", parts);
+    level->coinPanel = coins;
+    Object* stars = Node("Stars", parts.titleArea, {0.0f, 0.0f}, {820.0f, 200.0f});
+    struct Place {
+        Vec2 at;
+        float size, turn;
+    };
+    for (const Place& p : {Place{{0.0f, 62.0f}, 70.0f, 0.0f}, Place{{-330.0f, 20.0f}, 56.0f, -24.0f},
+                           Place{{330.0f, 20.0f}, 56.0f, 24.0f}, Place{{-370.0f, -56.0f}, 40.0f, -40.0f},
+                           Place{{370.0f, -56.0f}, 40.0f, 40.0f}}) {
+        Image* star = AddImage("Star", stars, "alerts/star.svg", p.at, {p.size, p.size});
+        star->raycastTarget = false;
+        RectTransform::Of(star->gameObject())->set_localEulerZ(p.turn);
+    }
+    Node("LevelUp Text", parts.titleArea, {0.0f, 0.0f}, {800.0f, 180.0f});
+    AddLabel("Caption", parts.panel, "LEVEL", {0.0f, 230.0f}, {400.0f, 70.0f}, 56);
+    level->level = AddLabel("Level", parts.panel, "1", {0.0f, 120.0f}, {400.0f, 150.0f}, 140, {1.0f, 1.0f, 1.0f, 1.0f});
+    level->rewardLabel = AddRewardLabel(parts.panel);
+    AddRewardButtons(parts.panel, level, true);
+    const Ref<CSLevelUpAlert> levelRef(level);
+    xp->alert = [levelRef](std::int32_t reached) {
+        if (levelRef) levelRef->Appear(reached, nullptr);
+    };
+
+    // The theme's bonus.
+    if (machine == "SevenSlots") {
+        auto* bonus = BuildAlert<CSCSWinAlert>(alerts, "BonusAlert", "alerts/title_free_spins.svg", parts);
+        bonus->coinPanel = coins;
+        bonus->reels = reels;
+        auto* board = parts.panel->AddComponent<CSLFBGAlertBoard>();
+        Object* spins = Node("FreeSpins", parts.panel, {-180.0f, 170.0f}, {340.0f, 170.0f});
+        AddLabel("Caption", spins, "FREE SPINS", {0.0f, 50.0f}, {320.0f, 60.0f}, 44);
+        board->freeSpinsGameObject = spins;
+        board->freeSpinsLabel = AddLabel("Text", spins, "0", {0.0f, -30.0f}, {320.0f, 100.0f}, 96);
+        Object* multi = Node("Multiplier", parts.panel, {180.0f, 170.0f}, {340.0f, 170.0f});
+        AddLabel("Caption", multi, "MULTIPLIER", {0.0f, 50.0f}, {320.0f, 60.0f}, 44);
+        board->multiplierGameObject = multi;
+        board->multiplierLabel = AddLabel("Text", multi, "X0", {0.0f, -30.0f}, {320.0f, 100.0f}, 96);
+        Object* wild = Node("ExpandWild", parts.panel, {0.0f, 60.0f}, {600.0f, 60.0f});
+        AddLabel("Text", wild, "EXPANDING WILDS", {0.0f, 0.0f}, {600.0f, 60.0f}, 44);
+        wild->SetActive(false);
+        board->expandWildGameObject = wild;
+        bonus->boardScript = board;
+        bonus->rewardLabel = AddRewardLabel(parts.panel);
+        AddRewardButtons(parts.panel, bonus, true);
+        if (auto* cs = dynamic_cast<CSCSReels*>(reels)) cs->alert = bonus;
+    } else if (machine == "Zombieland") {
+        auto* start = BuildAlert<CSZLBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
+        start->reels = reels;
+        AddLabel("Text", parts.panel, "OPEN THE GRAVES\nAND FIND YOUR REWARDS!", {0.0f, 80.0f}, {740.0f, 260.0f}, 64);
+        const Ref<CSZLBGStartAlert> a(start);
+        Object* layout = Node("Layout", parts.panel, {0.0f, -270.0f}, {800.0f, 140.0f});
+        AddTextButton("Start", layout, "ui/button_generic.svg", {0.0f, 0.0f}, {340.0f, 130.0f}, "START", [a] {
+            if (a) a->OnCollect();
+        });
+        if (auto* zl = dynamic_cast<CSZLReel*>(reels)) zl->alert = start;
+    } else {
+        auto* start = BuildAlert<CSLFBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
+        AddLabel("Text", parts.panel, "SPIN THE MILL\nAND WIN FREE SPINS!", {0.0f, 80.0f}, {740.0f, 260.0f}, 64);
+        const Ref<CSLFBGStartAlert> a(start);
+        Object* layout = Node("Layout", parts.panel, {0.0f, -270.0f}, {800.0f, 140.0f});
+        AddTextButton("Start", layout, "ui/button_generic.svg", {0.0f, 0.0f}, {340.0f, 130.0f}, "START", [a] {
+            if (a) a->OnStart();
+        });
+        if (auto* lf = dynamic_cast<CSLFReels*>(reels)) lf->alert = start;
+    }
 }
 
 }  // namespace
@@ -289,10 +615,14 @@ void BuildMachineScene(const std::string& machine) {
     BuildManagers();
 
     Object* cameraObject = Object::Create("Main Camera");
-    cameraObject->AddComponent<Camera>()->backgroundColor = look.camera;
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->backgroundColor = look.camera;
+    camera->orthographicSize = 1920.0f * kWorldPerCanvas * 0.5f;
 
     Object* canvas = CreateUIObject("Canvas", nullptr);
-    canvas->AddComponent<Canvas>();
+    auto* rootCanvas = canvas->AddComponent<Canvas>();
+    rootCanvas->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    rootCanvas->set_worldCamera(camera);
     canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(0.5f);
 
     Image* background = AddImage("Background", canvas, "machines/" + machine + "/background.svg", {0.0f, 0.0f},
@@ -311,14 +641,14 @@ void BuildMachineScene(const std::string& machine) {
     CSBankCoinPanel* coins = BuildCoins(top);
     CSExperiencePanel* xp = BuildExperience(top);
 
-    Text* shadow = AddLabel("TitleShadow", canvas, look.title, {6.0f, 654.0f}, {1000.0f, 170.0f}, 130,
-                            Color::black().WithAlpha(0.6f));
-    (void)shadow;
-    AddLabel("Title", canvas, look.title, {0.0f, 660.0f}, {1000.0f, 170.0f}, 130, look.titleColor);
-
-    CSReels* reels = BuildReels(canvas, data);
+    Object* effects = CreateUIObject("Effects", nullptr);
+    CSReels* reels = BuildReels(canvas, machine, data, effects);
     Image* frame = AddImage("ReelFrame", canvas, "machines/" + machine + "/reel_frame.svg", {0.0f, kReelsY}, kFrameSize);
     frame->raycastTarget = false;
+    // Win effects draw over the reels and their frame.
+    effects->SetParent(canvas);
+    RectTransform::Of(effects)->Stretch();
+    BuildPages(canvas, machine, look, reels);
 
     AddLabel("LineInfo", canvas, std::to_string(data.lines.size()) + " LINES", {0.0f, kReelsY - kFrameSize.y / 2 - 50.0f},
              {600.0f, 60.0f}, 44, look.accent);
@@ -330,6 +660,10 @@ void BuildMachineScene(const std::string& machine) {
     reels->basePanel = panel;
     if (auto* zl = dynamic_cast<CSZLBottomPanel*>(panel)) zl->reels = reels;
     if (auto* cs = dynamic_cast<CSCSBottomPanel*>(panel)) cs->reels = reels;
+    auto* hold = panel->spinButton->gameObject()->AddComponent<CSSpinButtonHold>();
+    hold->control = reels->GetComponent<CSReelAutoSpin>();
+
+    BuildAlerts(canvas, machine, reels, coins, xp);
 }
 
 const char* const* MachineSceneNames() {

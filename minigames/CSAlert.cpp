@@ -1,0 +1,173 @@
+#include "minigames/CSAlert.h"
+
+#include <utility>
+
+#include "economy/CSGameSettings.h"
+#include "economy/CSSoundManager.h"
+#include "economy/CSUtilities.h"
+#include "minigames/CSAlertServices.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Tween.h"
+
+namespace {
+
+void PlaySound(const char* name) {
+    if (CSSoundManager* sounds = CSSoundManager::instance.get()) sounds->Play(name);
+}
+
+}  // namespace
+
+void CSAlert::Awake() {
+    _image = GetComponent<engine::Image>();
+    if (ribbon) _ribbonWidth = ribbon->rect().width;
+    if (title)
+        if (engine::Object* t = title->gameObject()->Find("Title")) {
+            _title = t;
+            _glowScript = t->GetComponent<CSGlowAnimation>();
+        }
+    if (board && board->gameObject()->childCount() > 0) _board = board->gameObject()->GetChild(0);
+    if (_title) _titleShowPosition = _title->localPosition();
+    if (_board) _boardShowPosition = _board->localPosition();
+    Init();
+}
+
+void CSAlert::Init() {
+    if (ribbon) ribbon->set_sizeDelta({0.0f, ribbon->rect().height});
+    HideBoards();
+}
+
+void CSAlert::HideBoards() {
+    if (_title && title) _title->set_localPosition(_titleShowPosition - engine::Vec2{0.0f, title->rect().height});
+    if (_board && board) _board->set_localPosition(_boardShowPosition + engine::Vec2{0.0f, board->rect().height});
+}
+
+void CSAlert::set_active(bool value) {
+    if (value == _active) return;
+    _active = value;
+    for (engine::CanvasGroup* group : {canvas.get(), innerCanvas.get()}) {
+        if (!group) continue;
+        group->blocksRaycasts = value;
+        group->interactable = value;
+    }
+    if (canvas) canvas->set_alpha(value ? 1.0f : 0.0f);
+    if (_glowScript) _glowScript->set_enable(value);
+}
+
+void CSAlert::Appear(std::function<void()> callback) {
+    engine::Debug::Log("### WIN GAME");
+    CSAlertServices::stats().SubmitScore(CSGameSettings::instance ? CSGameSettings::instance->level() : 0, true);
+    PlaySound("Win_0");
+    HideBoards();
+    _closing = false;
+    engine::Tweens::cancel(gameObject());
+    set_active(true);
+    if (canvas) {
+        canvas->set_alpha(1.0f);
+        canvas->interactable = true;
+    }
+    if (fireworks && !_particle) {
+        engine::Object* copy = engine::Instantiate(fireworks, nullptr);
+        copy->set_position(gameObject()->position());
+        _particle = copy;
+    }
+    const engine::Ref<CSAlert> self(this);
+    if (_image) {
+        _image->set_color(_image->color().WithAlpha(0.0f));
+        engine::Tweens::value(gameObject(), 0.0f, 0.8f, 0.4f).setOnUpdate([self](float a) {
+            if (self && self->_image) self->_image->set_color(self->_image->color().WithAlpha(a));
+        });
+    }
+    const float height = ribbon ? ribbon->rect().height : 0.0f;
+    engine::Tweens::value(gameObject(), 0.0f, _ribbonWidth, 0.5f)
+        .setOnUpdate([self, height](float w) {
+            if (self && self->ribbon) self->ribbon->set_sizeDelta({w, height});
+        })
+        .setOnComplete([self, done = std::move(callback)] {
+            if (!self) return;
+            self->ScaleActionCompleted();
+            if (done) done();
+        });
+}
+
+void CSAlert::ScaleActionCompleted() {
+    if (_title) engine::Tweens::moveLocal(_title.get(), _titleShowPosition, 1.0f).setEase(engine::Ease::OutCubic);
+    if (_board) engine::Tweens::moveLocal(_board.get(), _boardShowPosition, 1.0f).setEase(engine::Ease::OutCubic);
+}
+
+void CSAlert::Disappear(std::function<void()> callback) {
+    if (_particle) engine::Destroy(_particle.get());
+    _particle = nullptr;
+    _closing = true;
+    if (canvas) canvas->interactable = false;
+    if (innerCanvas) innerCanvas->interactable = false;
+    const engine::Ref<CSAlert> self(this);
+    const float from = canvas ? canvas->alpha() : 1.0f;
+    engine::Tweens::value(gameObject(), from, 0.0f, 0.4f)
+        .setOnUpdate([self](float a) {
+            if (self && self->canvas) self->canvas->set_alpha(a);
+        })
+        .setOnComplete([self, done = std::move(callback)] {
+            if (!self) return;
+            self->set_active(false);
+            if (done) done();
+        });
+}
+
+void CSAlert::OnCollect() {
+    if (_closing || !_active) return;
+    Disappear(nullptr);
+}
+
+void CSAlert::OnShare() {}
+
+void CSAlertRewardAnim::Appear(std::function<void()> callback) {
+    EnableShareButton(false);
+    if (rewardLabel) rewardLabel->set_text(std::string());
+    CSAlert::Appear(std::move(callback));
+}
+
+void CSAlertRewardAnim::AppearWithReward(float reward, std::function<void()> callback) {
+    _reward = reward;
+    Appear(std::move(callback));
+}
+
+void CSAlertRewardAnim::ScaleActionCompleted() {
+    CSAlert::ScaleActionCompleted();
+    AnimateRewardCoins(0.0f, _reward);
+}
+
+void CSAlertRewardAnim::AnimateRewardCoins(float from, float to) {
+    if (rewardLabel) CSUtilities::LabelAction(rewardLabel.get(), from, to, 1.0f, true, false);
+}
+
+void CSAlertRewardAnim::AddCoins() {
+    if (coinPanel && _reward > 0.0f) coinPanel->AddWithAnimation(_reward, 1.0f);
+}
+
+void CSAlertRewardAnim::OnCollect() {
+    if (_closing || !_active) return;
+    CSAlertServices::ads().ShowInterstitial();
+    AddCoins();
+    Disappear(nullptr);
+}
+
+void CSAlertRewardAnim::OnDouble() {
+    if (_closing || !_active) return;
+    const engine::Ref<CSAlertRewardAnim> self(this);
+    CSAlertServices::ads().ShowRewardedVideo("", [self](bool watched) {
+        // A video that ends after the alert was collected doubles nothing.
+        if (!watched || !self || self->_closing || !self->_active) return;
+        self->AnimateRewardCoins(self->_reward, 2.0f * self->_reward);
+        self->_reward = 2.0f * self->_reward;
+        self->EnableShareButton(true);
+    });
+}
+
+void CSAlertRewardAnim::EnableShareButton(bool value) {
+    if (!_board) return;
+    engine::Object* share = _board->Find("Layout/Share");
+    engine::Object* doubleButton = _board->Find("Layout/Double");
+    if (!share || !doubleButton) return;
+    share->SetActive(false);
+    doubleButton->SetActive(!value);
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+
+#include "core/CSGlowAnimation.h"
+#include "core/CSReelsSteps.h"
+#include "economy/CSBankCoinPanel.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+// A celebration window: a ribbon unfolds (0.5 s), then the title and the board move in from
+// out of view (1.0 s); fireworks play and a shine runs over the title while it is up. It hides
+// by fading out (0.4 s). Every showing reports the player's level to the stats server.
+class CSAlert : public engine::Component {
+public:
+    engine::Prefab fireworks;
+    engine::Ref<engine::RectTransform> ribbon;
+    // The title area; its child "Title" moves.
+    engine::Ref<engine::RectTransform> title;
+    // The board area; its first child moves.
+    engine::Ref<engine::RectTransform> board;
+    engine::Ref<engine::CanvasGroup> canvas;
+    engine::Ref<engine::CanvasGroup> innerCanvas;
+
+    void Awake() override;
+
+    virtual void Appear(std::function<void()> callback);
+    virtual void ScaleActionCompleted();
+    virtual void Disappear(std::function<void()> callback);
+    virtual void Init();
+    virtual void OnCollect();
+    virtual void OnShare();
+
+    // Puts the title below and the board above their shown places.
+    void HideBoards();
+
+    bool active() const { return _active; }
+    // A change opens or closes the alert to input, shows or hides it and runs the shine.
+    void set_active(bool value);
+
+    engine::Object* titleObject() const { return _title.get(); }
+    engine::Object* boardObject() const { return _board.get(); }
+    engine::Object* particle() const { return _particle.get(); }
+
+protected:
+    engine::Ref<engine::Object> _title;
+    engine::Ref<engine::Object> _board;
+    float _ribbonWidth = 0.0f;
+    engine::Ref<engine::Image> _image;
+    engine::Ref<engine::Object> _particle;
+    engine::Ref<CSGlowAnimation> _glowScript;
+    engine::Vec2 _titleShowPosition;
+    engine::Vec2 _boardShowPosition;
+    bool _active = false;
+    // Set from the start of a disappearance until the next appearance: the buttons are dead,
+    // so a second tap during the fade cannot pay twice.
+    bool _closing = false;
+};
+
+// An alert with a coin reward that counts up on the board, a Collect button that pays it into
+// the coin bank and a Double button that doubles it after a rewarded video (once per showing).
+class CSAlertRewardAnim : public CSAlert, public ICSRewardAlert {
+public:
+    engine::Ref<CSBankCoinPanel> coinPanel;
+    engine::Ref<engine::Text> rewardLabel;
+
+    void Appear(std::function<void()> callback) override;
+    void AppearWithReward(float reward, std::function<void()> callback);
+    void ShowReward(float reward) override { AppearWithReward(reward, nullptr); }
+    void ScaleActionCompleted() override;
+    // Counts the reward label from `from` to `to` over 1 s, after the inline coin.
+    void AnimateRewardCoins(float from, float to);
+    void AddCoins();
+    void OnCollect() override;
+    virtual void OnDouble();
+    // Hides the share button; shows Double while `value` is false.
+    void EnableShareButton(bool value);
+
+    float reward() const { return _reward; }
+
+protected:
+    float _reward = 0.0f;
+};
