@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/Automation.h"
+#include "app/GambleAutomation.h"
 #include "app/MachineAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
@@ -97,6 +98,7 @@ int RunScreenshot(const Options& o, const std::string& scene) {
 int RunAutomation(const Options& o, int answerFd) {
     Automation::Install();
     InstallMachineAutomation();
+    InstallGambleAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);

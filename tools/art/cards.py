@@ -1,6 +1,6 @@
 """Draws the 52 card faces and the card back of the gamble (assets/cards/*.svg).
 
-Run with a Python that has fontTools (Debian's python3-fonttools): python3 assets/cards/make_cards.py
+Run with a Python that has fontTools (Debian's python3-fonttools): python3 tools/art/cards.py
 Ranks and letters are DejaVu Sans Bold outlines (tools/art/lib.py), because the SVG renderer
 inside SDL2_image draws no <text>. Files: "<Suit>_<Rank>.svg" ("Heart_Queen.svg") and "back.svg",
 each 200 x 280.
@@ -8,8 +8,7 @@ each 200 x 280.
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "art"))
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "cards")
 from lib import Ctx, f, svg, text  # noqa: E402
 
 W, H = 200, 280
