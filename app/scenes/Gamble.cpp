@@ -85,12 +85,15 @@ Object* BuildDeal(Object* parent) {
 }
 
 CSZLGambleAlert* BuildAlert(Object* canvas, CSBottomPanel* panel) {
+    // The alert's own picture is its backdrop; the base fades it in as the alert appears.
     Object* root = CreateUIObject("GambleAlert", canvas);
     RectTransform::Of(root)->Stretch();
+    // Authored hidden: invisible and letting the pointer through until it appears.
     auto* group = root->AddComponent<CanvasGroup>();
-    Image* backdrop = AddImage("Backdrop", root, "", {0.0f, 0.0f}, {1080.0f, 1920.0f});
-    RectTransform::Of(backdrop->gameObject())->Stretch();
-    backdrop->set_color(Color::black().WithAlpha(0.8f));
+    group->set_alpha(0.0f);
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    root->AddComponent<Image>()->set_color(Color::black().WithAlpha(0.8f));
     Image* board = AddImage("Board", root, "ui/alert_panel.svg", {0.0f, 60.0f}, {810.0f, 990.0f});
     board->raycastTarget = false;
     AddLabel("Title", root, "YOU WIN!", {0.0f, 475.0f}, {600.0f, 110.0f}, 88, kGold);
@@ -100,9 +103,12 @@ CSZLGambleAlert* BuildAlert(Object* canvas, CSBottomPanel* panel) {
     auto* alert = root->AddComponent<CSZLGambleAlert>();
     alert->canvas = group;
     alert->rewardLabel = reward;
-    alert->collectButton = collect;
     alert->coinPanel = panel->coins;
     alert->hudPanel = panel;
+    const Ref<CSZLGambleAlert> a(alert);
+    collect->onClick.Subscribe(root, [a] {
+        if (a) a->OnCollect();
+    });
     return alert;
 }
 

@@ -15,7 +15,7 @@ namespace app {
 //   "Gamble" (the dimming "Background" and the "Window": "Panel", "Title", "Bank", "BetBox/Bet",
 //     "DealerCaption", "Cards" — each deal is a "Content" there with "Card0" (the dealer card)
 //     ... "Card4" — and "Collect"),
-//   "GambleAlert" (the payout: "Backdrop", "Board", "Title", "Reward", "Collect").
+//   "GambleAlert" (the payout: "Board", "Title", "Reward", "Collect").
 CSZLGamble* BuildGambleWindow(engine::Object* canvas, CSBottomPanel* panel);
 
 }  // namespace app

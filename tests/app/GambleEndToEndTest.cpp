@@ -100,7 +100,7 @@ TEST(GambleEndToEnd, ThreeWinsStand100At800AndTheFourthLossPaysNothing) {
         Tap(d, kCards + "1");
         Tap(d, kCards + "2");
         EXPECT_EQ(State(d)["gamble"]["cards"], json::array({Card("Heart", "Eight")}));
-        Ok(d, {{"cmd", "step"}, {"seconds", 2.2 + 1.6}});
+        Ok(d, {{"cmd", "step"}, {"seconds", 4.0}});
         s = State(d);
         EXPECT_EQ(s["gamble"]["bet"], 100 << deal);
         EXPECT_EQ(s["gamble"]["pickable"], true);
@@ -146,12 +146,13 @@ TEST(GambleEndToEnd, EqualRankLosesAndCollectPaysThroughTheAlert) {
     Tap(d, "Canvas/BottomPanel/GambleButton");
     Ok(d, {{"cmd", "step"}, {"seconds", 2.2}});
     EXPECT_EQ(Tap(d, kCards + "4"), 1);  // Club Ace
-    Ok(d, {{"cmd", "step"}, {"seconds", 2.2 + 1.6}});
+    Ok(d, {{"cmd", "step"}, {"seconds", 4.0}});
     EXPECT_EQ(State(d)["gamble"]["bet"], 100);
     EXPECT_EQ(Tap(d, kCollect), 1);
     s = State(d);
     EXPECT_EQ(s["win"], 0);
-    Ok(d, {{"cmd", "step"}, {"seconds", 1.2}});
+    // The window closes in 0.6 s; the alert opens its ribbon in 0.5 s and counts up for 1.0 s.
+    Ok(d, {{"cmd", "step"}, {"seconds", 1.6}});
     s = State(d);
     EXPECT_FALSE(s.contains("gamble"));
     EXPECT_EQ(s["coins"], 5000);

@@ -254,13 +254,15 @@ TEST_F(GambleTest, CollectPaysTheStakeThroughTheAlert) {
     EXPECT_TRUE(alert->active());
     EXPECT_EQ(alert->reward(), 200.0f);
     EXPECT_EQ(Deal(), nullptr);
-    Run(1.1f);
+    // The window closes in 0.6 s; the alert's ribbon opens in 0.5 s, then the reward counts up
+    // for 1.0 s.
+    Run(1.6f);
     EXPECT_FALSE(gamble->isOpen());
     EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> 200");
     EXPECT_EQ(bank->bank(), 1000.0f) << "paid on the alert's collect, not before";
-    ASSERT_TRUE(alert->collectButton->Press());
+    ASSERT_TRUE(alertCollect->Press());
     EXPECT_EQ(bank->bank(), 1200.0f);
-    EXPECT_FALSE(alert->collectButton->Press()) << "paid once";
+    EXPECT_FALSE(alertCollect->Press()) << "paid once";
     Run(1.1f);
     EXPECT_EQ(bank->bank(), 1200.0f);
     EXPECT_EQ(settings->coins(), 1200.0f);
@@ -282,7 +284,7 @@ TEST_F(GambleTest, CollectRightAfterAWinningCardPaysTheWonStake) {
     EXPECT_EQ(alert->reward(), 200.0f);
     EXPECT_EQ(Deal(), nullptr);
     EXPECT_FALSE(gamble->isOpen());
-    ASSERT_TRUE(alert->collectButton->Press());
+    ASSERT_TRUE(alertCollect->Press());
     EXPECT_EQ(bank->bank(), 1200.0f);
 }
 

@@ -171,10 +171,17 @@ protected:
 
             engine::Object* alertObject = UI("GambleAlert", canvas, {1080.0f, 1920.0f});
             auto* alertGroup = alertObject->AddComponent<engine::CanvasGroup>();
+            alertGroup->set_alpha(0.0f);
+            alertGroup->interactable = false;
+            alertGroup->blocksRaycasts = false;
             alert = alertObject->AddComponent<CSZLGambleAlert>();
             alert->canvas = alertGroup;
             alert->rewardLabel = UI("Reward", alertObject, {600.0f, 100.0f})->AddComponent<engine::RichText>();
-            alert->collectButton = AddButton("Collect", alertObject);
+            alertCollect = AddButton("Collect", alertObject);
+            const engine::Ref<CSZLGambleAlert> a(alert);
+            alertCollect->onClick.Subscribe([a] {
+                if (a) a->OnCollect();
+            });
             alert->coinPanel = bank;
             alert->hudPanel = panel;
             gamble->alert = alert;
@@ -216,7 +223,7 @@ protected:
     // Picks card idx and waits for the deal's result (2.2 s) and, after a win, the next deal.
     void PickAndSettle(int idx) {
         EXPECT_TRUE(Tap(idx));
-        Run(2.2f + 1.56f + 0.05f);
+        Run(2.2f + 1.56f + 0.2f);
     }
 
     int Played(const std::string& name) const {
@@ -235,6 +242,7 @@ protected:
     engine::Image* background = nullptr;
     CSZLGamble* gamble = nullptr;
     CSZLGambleAlert* alert = nullptr;
+    engine::Button* alertCollect = nullptr;
 
 private:
     std::filesystem::path folder_;
