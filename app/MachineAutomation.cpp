@@ -7,11 +7,15 @@
 
 #include "app/Automation.h"
 #include "core/CSBottomPanel.h"
+#include "core/CSFreeGamePanel.h"
 #include "core/CSReels.h"
+#include "core/CSReelsAnimation.h"
 #include "core/CSSpinRig.h"
 #include "core/CSSymbolType.h"
 #include "economy/CSExperiencePanel.h"
+#include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
+#include "minigames/CSAlert.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 
@@ -41,6 +45,19 @@ json Window(const CSReels& reels) {
     return rows;
 }
 
+int LineNumber(const CSPayline& line) { return line.line ? line.line->number : 0; }
+
+// The alert on screen (the last one shown when several are up): its name and reward.
+json AlertOnScreen() {
+    json found = nullptr;
+    for (CSAlert* alert : engine::FindObjectsOfType<CSAlert>()) {
+        if (!alert->active()) continue;
+        const auto* rewarded = dynamic_cast<const CSAlertRewardAnim*>(alert);
+        found = {{"name", alert->gameObject()->name()}, {"reward", rewarded ? rewarded->reward() : 0.0f}};
+    }
+    return found;
+}
+
 void AddMachineState(json& state) {
     if (CSGameSettings* s = CSGameSettings::instance) {
         state["coins"] = s->coins();
@@ -60,12 +77,20 @@ void AddMachineState(json& state) {
     state["autoSpin"] = reels->autoSpin();
     state["freeGame"] = reels->freeGame();
     state["freeSpins"] = reels->freeGamePanel ? reels->freeGamePanel->freeSpins() : 0;
-    state["multiplier"] = 0;
+    const auto* multiplied = dynamic_cast<const CSZLFreeGamePanel*>(reels->freeGamePanel.get());
+    state["multiplier"] = multiplied ? multiplied->multiplier() : 0;
     state["freeGameWin"] = reels->freeGamePanel ? reels->freeGamePanel->win() : 0.0f;
+    state["expandWild"] = CSGameManager::instance && CSGameManager::instance->expandWild;
+    // The lines of the running presentation, and the one on screen now (null between lines).
     json lines = json::array();
-    for (const auto& line : reels->lastResult()) lines.push_back(line->line ? line->line->number : 0);
+    json shown = nullptr;
+    if (const auto* presentation = reels->GetComponent<CSReelsAnimation>()) {
+        for (const auto& line : presentation->paylines()) lines.push_back(LineNumber(*line));
+        if (const CSPayline* now = presentation->shown()) shown = LineNumber(*now);
+    }
     state["lines"] = std::move(lines);
-    state["alert"] = nullptr;
+    state["lineShown"] = std::move(shown);
+    state["alert"] = AlertOnScreen();
 }
 
 CSWindow ParseWindow(const json& value) {
@@ -127,6 +152,12 @@ json SetCommand(const json& req) {
             throw AutomationError("\"step\" must be a whole number from 1 to " + std::to_string(panel->maxStep));
         panel->OnChangeMultipiler(static_cast<int>(step) - panel->step());
     }
+    if (req.contains("expandWild")) {
+        const json& value = Automation::Arg(req, "expandWild");
+        if (!value.is_boolean()) throw AutomationError("\"expandWild\" must be true or false");
+        if (!CSGameManager::instance) throw AutomationError("no game manager is loaded");
+        CSGameManager::instance->expandWild = value.get<bool>();
+    }
     CSExperiencePanel* xp = panel ? panel->xp.get() : nullptr;
     if (req.contains("level")) {
         const double level = Automation::NumberArg(req, "level");
@@ -152,6 +183,25 @@ json SetCommand(const json& req) {
     return {{"state", Automation::State()}};
 }
 
+// Starts a free game as a bonus's collect would, with the given spins and multiplier (for the
+// machines whose bonus games are not on the screen yet, and for QA).
+json FreeGameCommand(const json& req) {
+    CSReels* reels = Machine();
+    if (!reels) throw AutomationError("no machine is loaded");
+    if (reels->freeGame()) throw AutomationError("a free game is already running");
+    const double spins = Automation::NumberArg(req, "spins");
+    if (spins != std::floor(spins) || spins < 0 || spins > 1000)
+        throw AutomationError("\"spins\" must be a whole number from 0 to 1000");
+    const double multiplier = req.contains("multiplier") ? Automation::NumberArg(req, "multiplier") : 1.0;
+    if (multiplier != std::floor(multiplier) || multiplier < 0 || multiplier > 100)
+        throw AutomationError("\"multiplier\" must be a whole number from 0 to 100");
+    reels->set_freeGame(true);
+    if (auto* panel = dynamic_cast<CSZLFreeGamePanel*>(reels->freeGamePanel.get()))
+        panel->set_multiplier(static_cast<std::int32_t>(multiplier));
+    if (reels->freeGamePanel) reels->freeGamePanel->set_freeSpins(static_cast<int>(spins));
+    return {{"state", Automation::State()}};
+}
+
 }  // namespace
 
 void InstallMachineAutomation() {
@@ -162,6 +212,7 @@ void InstallMachineAutomation() {
     Automation::AddStateProvider(AddMachineState);
     Automation::AddCommand("rig", RigCommand);
     Automation::AddCommand("set", SetCommand);
+    Automation::AddCommand("freegame", FreeGameCommand);
 }
 
 }  // namespace app

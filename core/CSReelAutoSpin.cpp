@@ -43,7 +43,19 @@ void CSReelAutoSpin::SwapSpinSprite(CSBottomPanel* basePanel) {
         image->set_sprite(std::exchange(normalSprite, std::move(current)));
     }
     std::swap(button->spriteState, state);
-    button->RefreshTransition();
+    // The button shows its state's picture only when its state changes: show the new set's
+    // picture for the state it is in now.
+    if (button->transition == engine::Selectable::Transition::SpriteSwap)
+        if (engine::Image* image = button->image()) {
+            using State = engine::Selectable::SelectionState;
+            const engine::SpriteState& set = button->spriteState;
+            switch (button->currentSelectionState()) {
+            case State::Highlighted: image->set_overrideSprite(set.highlightedSprite); break;
+            case State::Pressed: image->set_overrideSprite(set.pressedSprite); break;
+            case State::Disabled: image->set_overrideSprite(set.disabledSprite); break;
+            case State::Normal: image->set_overrideSprite(std::string()); break;
+            }
+        }
 }
 
 void CSSpinButtonHold::OnPointerDown(engine::PointerEventData& /*e*/) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/scenes/Gamble.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -663,6 +664,7 @@ void BuildMachineScene(const std::string& machine) {
     auto* hold = panel->spinButton->gameObject()->AddComponent<CSSpinButtonHold>();
     hold->control = reels->GetComponent<CSReelAutoSpin>();
 
+    BuildGambleWindow(canvas, panel);
     BuildAlerts(canvas, machine, reels, coins, xp);
 }
 

@@ -5,17 +5,26 @@ namespace app {
 
 // Registers the builders of the three machine scenes, "Zombieland", "LuckyFarm" and
 // "SevenSlots", with engine::SceneManager. Each scene is built from its machine's data
-// (assets/machines/<Machine>/machine.json) on a 1080 x 1920 portrait canvas:
+// (assets/machines/<Machine>/machine.json) on a 1080 x 1920 portrait canvas drawn through the
+// main camera (19.2 world units high):
 //   "Main Camera", "Managers" (saved record, evaluator, game manager, sounds; they survive
 //   scene changes), and "Canvas" with
-//     "Background", "Title",
+//     "Background",
 //     "TopPanel/Coins" (coin bank: "Icon", "Label") and "TopPanel/Experience" ("Bar", "Level",
 //       "Percent"),
-//     "Reels" (the reel set: "Reel0" ... "Reel4" once built, each with tiles "Symbol0" ...
+//     "Reels" (the theme's reel set with the win presentation, the expanding-wild step and the
+//       auto-spin control: "Reel0" ... "Reel4" once built, each with tiles "Symbol0" ...
 //       "Symbol3"; "Line", the payline overlay; "Templates", inactive),
-//     "ReelFrame", "LineInfo",
+//     "ReelFrame", "Effects" (win effects over the reels),
+//     "Pages/Content" (page 0 "Normal" with the "Title", page 1 "FreeGame": "Left/Spins", "Win",
+//       "Multiplier/Text" and, on LuckyFarm and SevenSlots, "Bet"),
+//     "LineInfo",
 //     "BottomPanel" with "GambleButton" (Zombieland and SevenSlots), "Base", "Back", "WinBox/Win",
-//       "BetBox/Bet", "BetDown", "BetUp", "MaxBet" and "Spin".
+//       "BetBox/Bet", "BetDown", "BetUp", "MaxBet" and "Spin" (tap: one spin; hold 1.1 s:
+//       auto-spin; press during auto-spin: off),
+//     "Alerts" with "TotalWinAlert", "LevelUpAlert" and the theme's "BonusAlert" (SevenSlots) or
+//       "BonusStartAlert"; each has "Content/Board/Panel" with "Reward" and "Layout/Collect",
+//       "Layout/Double", "Layout/Share" (the start alerts: "Layout/Start").
 // Space presses the spin button.
 void RegisterMachineScenes();
 

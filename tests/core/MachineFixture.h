@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@
 #include "core/CSFindMatchManager.h"
 #include "core/CSMachineData.h"
 #include "core/CSReel.h"
+#include "core/CSExpandWild.h"
+#include "core/CSFreeGamePanel.h"
+#include "core/CSReelAutoSpin.h"
 #include "core/CSReels.h"
+#include "core/CSReelsAnimation.h"
+#include "core/CSThemeReels.h"
 #include "core/CSSpinRig.h"
 #include "core/CSSymbol.h"
 #include "economy/CSBankCoinPanel.h"
@@ -28,6 +34,7 @@
 #include "platform/engine/Time.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -97,7 +104,16 @@ struct Machine {
     engine::Button* betUp = nullptr;
     engine::Button* betDown = nullptr;
     engine::Button* gambleButton = nullptr;
+    // With the play parts (Build(..., true)):
+    CSReelsAnimation* presentation = nullptr;
+    CSExpandWild* expandWild = nullptr;
+    CSReelAutoSpin* autoSpin = nullptr;
+    CSZLFreeGamePanel* freePanel = nullptr;
+    engine::Image* line = nullptr;
 };
+
+// Makes the reel set component of a machine.
+using ReelsFactory = std::function<CSReels*(engine::Object*)>;
 
 class MachineTest : public EngineTest {
 protected:
@@ -142,7 +158,11 @@ protected:
 
     // Builds the machine and runs its first frame. `minBet`/`maxStep` override the machine's
     // authored bet limits when given.
-    Machine Build(Theme theme = Theme::Zombieland, std::int32_t minBet = 0, std::int32_t maxStep = 0) {
+    // With `play` the reel set is the theme's and carries the win presentation, the expanding-wild
+    // step, the auto-spin control, the "Line" overlay and a free-game panel; `factory` replaces
+    // the reel set component.
+    Machine Build(Theme theme = Theme::Zombieland, std::int32_t minBet = 0, std::int32_t maxStep = 0, bool play = false,
+                  ReelsFactory factory = nullptr) {
         Machine m;
         const char* name = theme == Theme::Zombieland ? "Zombieland" : theme == Theme::LuckyFarm ? "LuckyFarm" : "SevenSlots";
         m.data = CSMachineData::Load(CSMachineData::PathFor(std::filesystem::path(SLOTS_SOURCE_DIR) / "assets", name));
@@ -196,7 +216,33 @@ protected:
             if (auto* cs = dynamic_cast<CSCSBottomPanel*>(m.panel)) cs->gamble = m.gambleButton;
 
             engine::Object* reelsObject = UI("Reels", root, {1000.0f, 600.0f});
-            m.reels = reelsObject->AddComponent<CSReels>();
+            if (factory) {
+                m.reels = factory(reelsObject);
+            } else if (!play) {
+                m.reels = reelsObject->AddComponent<CSReels>();
+            } else {
+                switch (theme) {
+                case Theme::Zombieland: m.reels = reelsObject->AddComponent<CSZLReel>(); break;
+                case Theme::LuckyFarm: m.reels = reelsObject->AddComponent<CSLFReels>(); break;
+                case Theme::SevenSlots: m.reels = reelsObject->AddComponent<CSCSReels>(); break;
+                }
+            }
+            if (play) {
+                engine::Object* lineObject = UI("Line", reelsObject, {1000.0f, 600.0f});
+                m.line = lineObject->AddComponent<engine::Image>();
+                m.line->set_color(engine::Color::white().WithAlpha(0.0f));
+                m.presentation = reelsObject->AddComponent<CSReelsAnimation>();
+                m.expandWild = reelsObject->AddComponent<CSExpandWild>();
+                m.autoSpin = reelsObject->AddComponent<CSReelAutoSpin>();
+                m.autoSpin->normalSprite = "stop.svg";
+                engine::Object* freeObject = UI("FreeGame", root, {600.0f, 200.0f});
+                m.freePanel = theme == Theme::Zombieland ? freeObject->AddComponent<CSZLFreeGamePanel>()
+                                                         : freeObject->AddComponent<CSCSFreeGamePanel>();
+                m.freePanel->winLabel = UI("Win", freeObject, {200.0f, 80.0f})->AddComponent<engine::Text>();
+                if (auto* lf = dynamic_cast<CSLFFreeGamePanel*>(m.freePanel))
+                    lf->totalBetLabel = UI("Bet", freeObject, {200.0f, 80.0f})->AddComponent<engine::Text>();
+                m.reels->freeGamePanel = m.freePanel;
+            }
             m.reels->lines = m.data.lines;
             m.reels->basePanel = m.panel;
             if (auto* zl = dynamic_cast<CSZLBottomPanel*>(m.panel)) zl->reels = m.reels;
@@ -209,6 +255,20 @@ protected:
             tile->AddComponent<engine::Image>();
             auto* symbol = tile->AddComponent<CSSymbol>();
             symbol->data = m.data.data;
+            symbol->wildExpand = m.data.wildExpand;
+            symbol->wildExpandStay = m.data.wildExpandStay;
+            if (play) {
+                // A one-burst effect for the names the symbol data gives.
+                const engine::Prefab effect([](engine::Object* parent) {
+                    engine::Object* o = engine::Object::Create("Effect", parent);
+                    auto* fx = o->AddComponent<engine::ParticleEffect>();
+                    fx->bursts = {{0.0f, 3}};
+                    fx->emissionRate = 0.0f;
+                    fx->stopAction = engine::ParticleEffect::StopAction::Destroy;
+                    return o;
+                });
+                symbol->particleTemplates = {{"win_sparkle", effect}, {"win_frame", effect}};
+            }
             symbol->percents = m.data.percents;
             engine::Object* reelObject = UI("Reel", templates, {200.0f, 800.0f});
             auto* reel = reelObject->AddComponent<CSReel>();

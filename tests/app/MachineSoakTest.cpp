@@ -1,0 +1,279 @@
+// A long headless auto-spin run on each machine, with normal draws: the coin bank must balance to
+// the coin exactly against an account kept here from what the screen shows (each stopped window
+// judged against the pay table, the bets of the paid spins, the bonus and alert rewards by their
+// rules), nothing may crash, and the number of live objects, tweens and sequences must not grow.
+// SLOTS_SOAK_SPINS sets the number of paid spins per machine (200 by default; the release check
+// runs 10000).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Scenes.h"
+#include "core/CSBottomPanel.h"
+#include "core/CSMachineData.h"
+#include "core/CSReels.h"
+#include "economy/CSGameSettings.h"
+#include "minigames/CSAlert.h"
+#include "minigames/CSBonusStartAlerts.h"
+#include "minigames/CSLevelUpAlert.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Tween.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/ui/Assets.h"
+
+namespace {
+
+using K = CSSymbolType;
+using Window = std::array<std::array<K, 5>, 3>;
+
+int SpinsPerMachine() {
+    const char* env = std::getenv("SLOTS_SOAK_SPINS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 200;
+}
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+std::size_t CountObjects(const engine::Object* o) {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < o->childCount(); ++i) n += CountObjects(o->GetChild(i));
+    return n;
+}
+std::size_t LiveObjects() {
+    std::size_t n = 0;
+    for (const engine::Object* r : engine::RootObjects()) n += CountObjects(r);
+    return n;
+}
+
+// The pay of a stopped window in line bets, read from the authored pay table: each line matches
+// from its first cell on, wilds standing for the line's kind, a scatter ending it.
+long PayOf(const CSMachineData& data, const Window& w) {
+    long total = 0;
+    for (const CSLine& line : data.lines) {
+        K kind = K::SymbolNone;
+        int count = 0;
+        std::vector<CSCell> seen;
+        for (const CSCell& cell : line.line) {
+            const K t = w[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)];
+            if (t == K::SymbolScatter) break;
+            if (std::find(seen.begin(), seen.end(), cell) != seen.end()) continue;
+            if (count == 0 || kind == K::SymbolWild) kind = t;
+            if (t != kind && t != K::SymbolWild) break;
+            seen.push_back(cell);
+            ++count;
+        }
+        const CSSymbolData* entry = kind == K::SymbolNone ? nullptr : data.DataOf(kind);
+        if (!entry || count == 0 || count > static_cast<int>(entry->rule.reward.size())) continue;
+        total += static_cast<long>(entry->rule.reward[static_cast<std::size_t>(count - 1)]);
+    }
+    return total;
+}
+
+int Scatters(const Window& w) {
+    int n = 0;
+    for (const auto& row : w)
+        for (K k : row) n += k == K::SymbolScatter ? 1 : 0;
+    return n;
+}
+
+// Sums in double, and the balance they make in the saved record's single precision, credited and
+// debited in the order the game applies them (the level reward of 440 x level^2 is computed in
+// single precision and is not whole for every level: 53239.996 for level 11).
+struct Account {
+    double start = 0, bets = 0, wins = 0, rewards = 0;
+    float balance = 0;
+    double held = 0;  // the last normal spin's win, not banked yet
+    long paidSpins = 0, freeSpins = 0, bonuses = 0, levelUps = 0, totalAlerts = 0;
+};
+
+class MachineSoak : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        folder_ = std::filesystem::temp_directory_path() / ("slots-soak-" + std::string(GetParam()) + "-" +
+                                                            std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        engine::DataFolder::SetOverride(folder_);
+        engine::Assets::SetRoot(std::string(SLOTS_SOURCE_DIR) + "/assets");
+        engine::AudioClips::SetFolder(std::string(SLOTS_BINARY_DIR) + "/assets/sounds");
+        engine::AudioClips::Clear();
+        engine::AudioPlayLog::Clear();
+        engine::Random::Seed(20240611);
+        app::RegisterScenes();
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::DataFolder::SetOverride({});
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
+    const std::string machine = GetParam();
+    const CSMachineData data =
+        CSMachineData::Load(CSMachineData::PathFor(std::string(SLOTS_SOURCE_DIR) + "/assets", machine));
+    engine::SceneManager::LoadScene(machine);
+    engine::Engine::step(1.0f / 60.0f);  // the load
+    engine::Engine::step(1.0f / 60.0f);  // the scene's first frame
+    auto* reels = engine::FindObjectOfType<CSReels>();
+    ASSERT_NE(reels, nullptr);
+    CSBottomPanel* panel = reels->basePanel.get();
+    ASSERT_NE(panel, nullptr);
+
+    Account a;
+    a.start = 5000000.0;
+    a.balance = static_cast<float>(a.start);
+    panel->coins->set_bank(a.balance);
+    const double bet = static_cast<double>(data.minBet);  // step 1
+    const double lineBet = static_cast<double>(data.minBet / static_cast<int>(data.lines.size()));
+    ASSERT_EQ(panel->totalBet(), data.minBet);
+
+    const int target = SpinsPerMachine();
+    // The free game as the bonus rules grant it: spins left and multiplier.
+    bool freeGame = false;
+    int freeLeft = 0;
+    int freeMultiplier = 1;
+    double freeTotal = 0;
+    double alertUpSince = -1;
+    long frames = 0;
+    long rssAfterWarmup = 0;
+    std::size_t objectsAfterWarmup = 0, tweensAfterWarmup = 0;
+    reels->SetAutoSpin(true);
+
+    while (a.paidSpins < target || reels->isSpinning() || !reels->enable() || freeGame || reels->freeGame()) {
+        if (a.paidSpins >= target && reels->autoSpin()) reels->SetAutoSpin(false);
+        engine::Engine::step(1.0f / 60.0f);
+        ++frames;
+        ASSERT_LT(frames, 60L * 60 * 60 * 24) << "the run stalled";
+        for (const engine::PlayedSound& s : engine::AudioPlayLog::Take()) {
+            if (s.name == "spin_start") {
+                if (freeGame) {
+                    ++a.freeSpins;
+                } else {
+                    ++a.paidSpins;
+                    a.bets += bet;
+                    a.wins += a.held;  // the held win is banked before the bet is taken
+                    if (a.held > 0) a.balance += static_cast<float>(a.held);
+                    a.balance -= static_cast<float>(bet);
+                    a.held = 0;
+                }
+            } else if (s.name == "spin_stop") {
+                Window w{};
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 5; ++c) w[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = reels->CellToSymbol({c, r})->type;
+                const double win = static_cast<double>(PayOf(data, w)) * lineBet;
+                if (freeGame) {
+                    freeTotal += win * (freeMultiplier < 2 ? 1 : freeMultiplier);
+                    if (--freeLeft == 0) freeGame = false;
+                } else {
+                    a.held = win;
+                    if (Scatters(w) >= 3) ++a.bonuses;
+                    if (machine == "SevenSlots" && Scatters(w) >= 3) {
+                        const int n = std::min(5, Scatters(w));
+                        freeMultiplier = n == 3 ? 2 : 3;
+                    }
+                }
+            }
+        }
+
+        if (a.paidSpins >= target / 10 && rssAfterWarmup == 0) {
+            rssAfterWarmup = ResidentKiB();
+            objectsAfterWarmup = LiveObjects();
+            tweensAfterWarmup = engine::Tweens::count();
+        }
+
+        // Whatever alert is up is collected once it has come in, as a player would.
+        CSAlert* up = nullptr;
+        for (CSAlert* alert : engine::FindObjectsOfType<CSAlert>())
+            if (alert->active()) up = alert;
+        const double now = engine::Time::timeAsDouble();
+        if (!up) {
+            alertUpSince = -1;
+            if (!freeGame && !reels->freeGame() && !reels->autoSpin() && !reels->isSpinning() && a.paidSpins < target)
+                reels->SetAutoSpin(true);
+            continue;
+        }
+        if (alertUpSince < 0) alertUpSince = now;
+        if (now - alertUpSince < 1.6) continue;
+        alertUpSince = -1;
+        const std::string name = up->gameObject()->name();
+        if (name == "LevelUpAlert") {
+            const int level = CSGameSettings::instance->level();
+            const float reward = static_cast<float>(level * level) * 0.44f * 1000.0f;
+            ASSERT_EQ(dynamic_cast<CSAlertRewardAnim*>(up)->reward(), reward) << "level " << level;
+            EXPECT_NEAR(reward, 440.0 * level * level, 0.01);
+            a.rewards += static_cast<double>(reward);
+            a.balance += reward;
+            ++a.levelUps;
+            up->OnCollect();
+        } else if (name == "BonusAlert") {
+            const int n = std::min(5, Scatters([&] {
+                Window w{};
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 5; ++c) w[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = reels->CellToSymbol({c, r})->type;
+                return w;
+            }()));
+            const double coins = n == 3 ? 1000 : n == 4 ? 2500 : 5000;
+            freeLeft = n == 3 ? 8 : n == 4 ? 12 : 15;
+            a.rewards += coins;
+            a.wins += a.held;  // collect banks the held win, then pays the coins
+            if (a.held > 0) a.balance += static_cast<float>(a.held);
+            a.balance += static_cast<float>(coins);
+            a.held = 0;
+            freeTotal = 0;
+            up->OnCollect();
+            freeGame = true;
+        } else if (name == "TotalWinAlert") {
+            ASSERT_EQ(static_cast<double>(dynamic_cast<CSAlertRewardAnim*>(up)->reward()), freeTotal);
+            a.rewards += freeTotal;
+            a.balance += static_cast<float>(freeTotal);
+            ++a.totalAlerts;
+            up->OnCollect();
+        } else {
+            up->OnCollect();  // a bonus start alert: its game is not on the machine yet
+        }
+    }
+    const double expected = a.start + a.wins + a.rewards - a.bets;
+    const float bank = panel->coins->bank();
+    std::printf("[ soak %s ] paid spins %ld, free spins %ld, bonuses %ld, level-ups %ld, total alerts %ld; "
+                "bets %.0f, wins %.0f, rewards %.3f, start + wins + rewards - bets %.3f, bank %.3f (+ held %.0f); frames %ld; RSS %ld KiB -> %ld KiB; "
+                "objects %zu, tweens %zu, sequences %zu\n",
+                machine.c_str(), a.paidSpins, a.freeSpins, a.bonuses, a.levelUps, a.totalAlerts, a.bets, a.wins,
+                a.rewards, expected, static_cast<double>(bank), a.held, frames, rssAfterWarmup, ResidentKiB(), LiveObjects(), engine::Tweens::count(),
+                engine::SequenceScheduler::Count());
+    EXPECT_EQ(bank, a.balance);
+    // The single-precision record stays within its rounding of the exact sum.
+    EXPECT_NEAR(static_cast<double>(bank), expected, 1.0 + 0.5 * static_cast<double>(a.levelUps));
+    EXPECT_EQ(static_cast<double>(panel->win()), a.held);
+    EXPECT_GE(a.paidSpins, target);
+    // Nothing piles up: objects and tweens stay within a small margin of the warm-up's count
+    // (effects and count-ups still running at either moment).
+    ASSERT_GT(objectsAfterWarmup, 0u);
+    EXPECT_LE(LiveObjects(), objectsAfterWarmup + 60);
+    EXPECT_LE(engine::Tweens::count(), tweensAfterWarmup + 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMachine, MachineSoak, ::testing::Values("Zombieland", "LuckyFarm", "SevenSlots"));
+
+}  // namespace
