@@ -39,54 +39,12 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace machine_test {
 
-// A fresh folder for one test's saved record and sounds, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        path_ = std::filesystem::temp_directory_path() / ("slots-reels-" + name + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// A short silent PCM WAV, enough for the audio layer to accept the sound as playable.
-inline void WriteSilentWav(const std::filesystem::path& file) {
-    const std::uint32_t rate = 8000, frames = 400;
-    const std::uint32_t dataBytes = frames * 2;
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(dataBytes);
-    const std::string silence(dataBytes, '\0');
-    out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
-}
+using test_support::TempFolder;
+using test_support::WriteSilentWav;
 
 enum class Theme { Zombieland, LuckyFarm, SevenSlots };
 

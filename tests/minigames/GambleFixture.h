@@ -28,6 +28,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/UI.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace gamble_test {
 
@@ -51,7 +52,7 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "sounds");
         engine::DataFolder::SetOverride(folder_ / "data");
-        for (const Sound& s : CSSoundManager::DefaultSounds()) WriteSilentWav(folder_ / "sounds" / (s.clip + ".wav"));
+        for (const Sound& s : CSSoundManager::DefaultSounds()) test_support::WriteSilentWav(folder_ / "sounds" / (s.clip + ".wav"));
         engine::AudioClips::SetFolder(folder_ / "sounds");
         engine::AudioClips::Clear();
         engine::AudioPlayLog::Clear();
@@ -65,27 +66,6 @@ protected:
         engine::DataFolder::SetOverride({});
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
-    }
-
-    static void WriteSilentWav(const std::filesystem::path& file) {
-        const std::uint32_t rate = 8000, dataBytes = 800;
-        std::ofstream out(file, std::ios::binary);
-        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4);
-        u32(36 + dataBytes);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(rate);
-        u32(rate * 2);
-        u16(2);
-        u16(16);
-        out.write("data", 4);
-        u32(dataBytes);
-        const std::string silence(dataBytes, '\0');
-        out.write(silence.data(), dataBytes);
     }
 
     static engine::Object* UI(const char* name, engine::Object* parent, engine::Vec2 size, engine::Vec2 at = {}) {
