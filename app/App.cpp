@@ -14,7 +14,9 @@
 
 #include "app/Automation.h"
 #include "app/GambleAutomation.h"
+#include "app/GravesAutomation.h"
 #include "app/MachineAutomation.h"
+#include "app/MillAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -99,6 +101,8 @@ int RunAutomation(const Options& o, int answerFd) {
     Automation::Install();
     InstallMachineAutomation();
     InstallGambleAutomation();
+    InstallMillAutomation();
+    InstallGravesAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);

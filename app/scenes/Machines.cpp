@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/scenes/Gamble.h"
+#include "app/scenes/Graves.h"
+#include "app/scenes/Mill.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -666,6 +668,8 @@ void BuildMachineScene(const std::string& machine) {
 
     BuildGambleWindow(canvas, panel);
     BuildAlerts(canvas, machine, reels, coins, xp);
+    BuildGravesWindow(canvas, reels);
+    BuildMillGame(canvas, reels, coins);
 }
 
 const char* const* MachineSceneNames() {

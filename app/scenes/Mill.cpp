@@ -1,0 +1,353 @@
+#include "app/scenes/Mill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/CSGlowAnimation.h"
+#include "core/CSReels.h"
+#include "core/CSThemeReels.h"
+#include "economy/CSBankCoinPanel.h"
+#include "economy/CSButtonTap.h"
+#include "minigames/CSBonusStartAlerts.h"
+#include "minigames/CSLFBGAlertBoard.h"
+#include "minigames/CSLFBGArrow.h"
+#include "minigames/CSLFBGBonusGame.h"
+#include "minigames/CSLFBGMill.h"
+#include "minigames/CSLFBGMillData.h"
+#include "minigames/CSLFBGReward.h"
+#include "minigames/CSLFBGWinAlert.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/UI.h"
+
+namespace app {
+namespace {
+
+using namespace engine;
+
+constexpr float kPi = 3.14159265358979f;
+// The wheel's picture is 800 x 800 with its rim at radius 380; the slots sit at kSlotRadius.
+constexpr float kWheelSize = 800.0f;
+constexpr float kSlotRadius = 292.0f;
+constexpr float kArrowRadius = 440.0f;
+constexpr Vec2 kWheelCentre{0.0f, 230.0f};
+// Direction of arrow 0 (straight up); arrow i is i quarter turns on, counter-clockwise, so it
+// points at the slot 3 i places on when there are twelve slots.
+constexpr float kArrowZero = 90.0f;
+const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
+const Color kCream{1.0f, 0.95f, 0.82f, 1.0f};
+
+Object* Node(const char* name, Object* parent, Vec2 position, Vec2 size) {
+    Object* o = CreateUIObject(name, parent);
+    RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    return o;
+}
+
+Image* AddImage(const char* name, Object* parent, std::string sprite, Vec2 position, Vec2 size) {
+    auto* image = Node(name, parent, position, size)->AddComponent<Image>();
+    image->set_sprite(std::move(sprite));
+    image->raycastTarget = false;
+    return image;
+}
+
+template <typename T = Text>
+T* AddLabel(const char* name, Object* parent, std::string text, Vec2 position, Vec2 size, int fontSize,
+            Color color = Color::white()) {
+    auto* label = Node(name, parent, position, size)->AddComponent<T>();
+    label->set_text(std::move(text));
+    label->fontSize = fontSize;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMaxSize = fontSize;
+    label->resizeTextMinSize = std::max(10, fontSize / 3);
+    label->fontStyle = FontStyle::Bold;
+    label->set_color(color);
+    label->raycastTarget = false;
+    return label;
+}
+
+template <typename F>
+Button* AddButton(const char* name, Object* parent, const char* sprite, const char* caption, Vec2 position, Vec2 size,
+                  F onClick) {
+    Image* image = AddImage(name, parent, sprite, position, size);
+    image->raycastTarget = true;
+    Object* o = image->gameObject();
+    auto* button = o->AddComponent<Button>();
+    o->AddComponent<CSButtonTap>();
+    if (caption && *caption) AddLabel("Text", o, caption, {0.0f, 4.0f}, {size.x - 60.0f, size.y * 0.6f}, 48);
+    button->onClick.Subscribe(o, std::move(onClick));
+    return button;
+}
+
+// While the mill is open it takes the keys: space turns the mill, the rest does nothing (the
+// machine's spin key must not reach the reels under it).
+class CSLFBGKeys : public Component, public KeyHandler {
+public:
+    Ref<CSLFBonusGame> game;
+    Ref<Button> spin;
+    bool OnKey(const std::string& key) override {
+        if (!game || !game->active()) return false;
+        if (key == "space" && spin) spin->Press();
+        return true;
+    }
+};
+
+struct SlotLook {
+    const char* icon;
+    std::string text;
+    const char* caption;
+};
+
+SlotLook LookOf(CSLFBGRewardTypes type) {
+    const CSLFBGRewardEffect e = EffectOf(type);
+    if (e.coins) return {"ui/coin.svg", std::to_string(e.coins), "COINS"};
+    if (e.freeSpins) return {"machines/LuckyFarm/mill/icon_free_spins.svg", "+" + std::to_string(e.freeSpins), "FREE SPINS"};
+    if (e.multiplier) return {"machines/LuckyFarm/mill/icon_multiplier.svg", "+" + std::to_string(e.multiplier), "MULTI"};
+    if (e.millSpins) return {"machines/LuckyFarm/symbols/SymbolScatter.svg", "+1", "MILL SPIN"};
+    if (e.millArrows) return {"machines/LuckyFarm/mill/icon_arrow.svg", "+1", "ARROW"};
+    return {"machines/LuckyFarm/symbols/SymbolWild.svg", "WILD", "EXPANDS"};
+}
+
+Vec2 OnCircle(float radius, float degrees) {
+    const float r = degrees * kPi / 180.0f;
+    return {radius * std::cos(r), radius * std::sin(r)};
+}
+
+// The wheel and its slots: slot k faces outward at kArrowZero + k x (360 / slots), so with the
+// wheel at rest slot 0 is under arrow 0.
+CSLFBGMill* BuildWheel(Object* window, const CSLFBGMillData& data) {
+    Object* wheel = Node("Mill", window, kWheelCentre, {kWheelSize, kWheelSize});
+    auto* back = wheel->AddComponent<Image>();
+    back->set_sprite("machines/LuckyFarm/mill/wheel.svg");
+    back->raycastTarget = false;
+    auto* mill = wheel->AddComponent<CSLFBGMill>();
+    const float step = 360.0f / static_cast<float>(data.rewards.size());
+    for (std::size_t k = 0; k < data.rewards.size(); ++k) {
+        const float direction = kArrowZero + step * static_cast<float>(k);
+        const std::string name = "Slot" + std::to_string(k);
+        Object* slot = Node(name.c_str(), wheel, OnCircle(kSlotRadius, direction), {150.0f, 170.0f});
+        // The slot's top faces the rim.
+        slot->set_localRotation(direction - 90.0f);
+        slot->AddComponent<CSLFBGReward>()->type = data.rewards[k];
+        const SlotLook look = LookOf(data.rewards[k]);
+        Image* icon = AddImage("Icon", slot, look.icon, {0.0f, 38.0f}, {92.0f, 92.0f});
+        icon->preserveAspect = true;
+        AddLabel("Text", slot, look.text, {0.0f, -30.0f}, {140.0f, 50.0f}, 44, kCream);
+        AddLabel("Caption", slot, look.caption, {0.0f, -66.0f}, {140.0f, 30.0f}, 24, kCream);
+        mill->rewards.emplace_back(slot);
+    }
+    AddImage("Hub", window, "machines/LuckyFarm/mill/hub.svg", kWheelCentre, {200.0f, 200.0f});
+    return mill;
+}
+
+void BuildArrows(Object* window, CSLFBGMill* mill, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float direction = kArrowZero + 90.0f * static_cast<float>(i);
+        const std::string name = "Arrow" + std::to_string(i);
+        Object* arrow = Node(name.c_str(), window, kWheelCentre + OnCircle(kArrowRadius, direction), {120.0f, 150.0f});
+        // The tip points at the wheel's centre.
+        arrow->set_localRotation(direction - 90.0f);
+        Image* glow = AddImage("Glow", arrow, "machines/LuckyFarm/mill/arrow_glow.svg", {0.0f, 0.0f}, {200.0f, 230.0f});
+        glow->set_color({1.0f, 0.9504018f, 0.0f, 0.0f});
+        AddImage("Picture", arrow, "machines/LuckyFarm/mill/arrow.svg", {0.0f, 0.0f}, {120.0f, 150.0f});
+        arrow->AddComponent<CSLFBGArrow>()->glow = glow->gameObject();
+        arrow->SetActive(i == 0);
+        mill->arrows.emplace_back(arrow);
+    }
+}
+
+// A total under the wheel: a caption over a value, shown only while the game holds some.
+Text* AddTotal(const char* name, Object* parent, const char* caption, Vec2 position, Ref<Object>& shown) {
+    Image* box = AddImage(name, parent, "ui/win_frame.svg", position, {240.0f, 150.0f});
+    box->type = Image::Type::Sliced;
+    box->border = {60.0f, 60.0f, 60.0f, 60.0f};
+    AddLabel("Caption", box->gameObject(), caption, {0.0f, 38.0f}, {200.0f, 34.0f}, 28, kCream);
+    Text* value = AddLabel("Value", box->gameObject(), "0", {0.0f, -14.0f}, {200.0f, 70.0f}, 60, kGold);
+    box->gameObject()->SetActive(false);
+    shown = box->gameObject();
+    return value;
+}
+
+CSLFBonusGame* BuildWindow(Object* canvas, const CSLFBGMillData& data) {
+    Object* root = CreateUIObject("MillGame", canvas);
+    RectTransform::Of(root)->Stretch();
+    // Authored hidden: invisible and letting the pointer through until the game appears.
+    auto* group = root->AddComponent<CanvasGroup>();
+    group->set_alpha(0.0f);
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    Image* backdrop = AddImage("Backdrop", root, "machines/LuckyFarm/background.svg", {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    RectTransform::Of(backdrop->gameObject())->Stretch();
+    backdrop->set_color({0.75f, 0.8f, 0.7f, 1.0f});
+    backdrop->raycastTarget = true;  // the machine under the window takes no taps
+
+    AddLabel("TitleShadow", root, "MILL BONUS", {5.0f, 795.0f}, {1000.0f, 150.0f}, 120, Color::black().WithAlpha(0.6f));
+    AddLabel("Title", root, "MILL BONUS", {0.0f, 800.0f}, {1000.0f, 150.0f}, 120, kGold);
+
+    CSLFBGMill* mill = BuildWheel(root, data);
+    BuildArrows(root, mill, data.arrows);
+
+    auto* game = root->AddComponent<CSLFBonusGame>();
+    game->mill = mill;
+    Object* totals = Node("Totals", root, {0.0f, -430.0f}, {1040.0f, 330.0f});
+    Image* totalsBack = AddImage("Back", totals, "ui/panel.svg", {0.0f, 0.0f}, {1040.0f, 330.0f});
+    RectTransform::Of(totalsBack->gameObject())->Stretch();
+    totalsBack->type = Image::Type::Sliced;
+    totalsBack->border = {48.0f, 48.0f, 48.0f, 48.0f};
+    totalsBack->set_color({0.45f, 0.26f, 0.1f, 0.92f});
+    game->coinLabel = AddTotal("Coins", totals, "COINS", {-375.0f, 70.0f}, game->coinEnable);
+    game->freeSpinsLabel = AddTotal("FreeSpins", totals, "FREE SPINS", {-125.0f, 70.0f}, game->freeSpinsEnable);
+    game->multiplierLabel = AddTotal("Multiplier", totals, "MULTIPLIER", {125.0f, 70.0f}, game->multilierEnable);
+    Image* wild = AddImage("ExpandWild", totals, "machines/LuckyFarm/symbols/SymbolWild.svg", {375.0f, 70.0f},
+                           {150.0f, 150.0f});
+    wild->preserveAspect = true;
+    AddLabel("Caption", wild->gameObject(), "EXPANDING", {0.0f, -62.0f}, {220.0f, 34.0f}, 28, kGold);
+    wild->gameObject()->SetActive(false);
+    game->expandWildGameObject = wild->gameObject();
+    Text* spins = AddLabel("MillSpins", totals, "Mill \nSpins: 0", {-250.0f, -90.0f}, {440.0f, 120.0f}, 48, kCream);
+    spins->alignment = TextAnchor::MiddleCenter;
+    game->millSpinLabel = spins;
+    Text* arrows = AddLabel("MillArrows", totals, "Mill \nArrows: 1", {250.0f, -90.0f}, {440.0f, 120.0f}, 48, kCream);
+    arrows->alignment = TextAnchor::MiddleCenter;
+    game->millArrowsLabel = arrows;
+
+    const Ref<CSLFBonusGame> g(game);
+    Button* spin = AddButton("Spin", root, "ui/button_spin.svg", "", {0.0f, -760.0f}, {250.0f, 250.0f}, [g] {
+        if (g) g->OnSpin();
+    });
+    spin->image()->preserveAspect = true;
+    spin->transition = Selectable::Transition::SpriteSwap;
+    spin->spriteState.pressedSprite = "ui/button_spin_pressed.svg";
+    spin->spriteState.disabledSprite = "ui/button_spin_disabled.svg";
+    Text* hint = AddLabel("Hint", root, "TAP SPIN TO TURN THE MILL!", {0.0f, -600.0f}, {900.0f, 64.0f}, 52, kGold);
+    game->tutorial = hint->gameObject();
+
+    auto* keys = root->AddComponent<CSLFBGKeys>();
+    keys->game = game;
+    keys->spin = spin;
+    return game;
+}
+
+// The win alert, laid out like the machine's other alerts: dark backdrop, ribbon, title and
+// board, authored hidden.
+CSLFBSWinAlert* BuildWinAlert(Object* canvas, CSBankCoinPanel* coins) {
+    Object* o = CreateUIObject("MillWinAlert", canvas);
+    RectTransform::Of(o)->Stretch();
+    Image* backdrop = o->AddComponent<Image>();
+    backdrop->set_color(Color::black().WithAlpha(0.0f));
+    auto* canvasGroup = o->AddComponent<CanvasGroup>();
+    canvasGroup->set_alpha(0.0f);
+    canvasGroup->blocksRaycasts = false;
+    canvasGroup->interactable = false;
+
+    Object* content = CreateUIObject("Content", o);
+    RectTransform::Of(content)->Stretch();
+    auto* inner = content->AddComponent<CanvasGroup>();
+    inner->blocksRaycasts = false;
+    inner->interactable = false;
+
+    Object* boardArea = Node("Board", content, {0.0f, -120.0f}, {860.0f, 800.0f});
+    boardArea->AddComponent<RectMask2D>();
+    Image* panelImage = AddImage("Panel", boardArea, "alerts/board.svg", {0.0f, 0.0f}, {860.0f, 800.0f});
+    panelImage->raycastTarget = true;
+    Object* panel = panelImage->gameObject();
+    Image* ribbon = AddImage("Ribbon", content, "alerts/ribbon.svg", {0.0f, 330.0f}, {1000.0f, 180.0f});
+    ribbon->type = Image::Type::Sliced;
+    ribbon->border = {120.0f, 40.0f, 120.0f, 40.0f};
+    Object* titleArea = Node("TitleArea", content, {0.0f, 345.0f}, {820.0f, 200.0f});
+    titleArea->AddComponent<RectMask2D>();
+    Image* title = AddImage("Title", titleArea, "alerts/title_total_win.svg", {0.0f, 0.0f}, {800.0f, 180.0f});
+    auto* glow = title->gameObject()->AddComponent<CSGlowAnimation>();
+    glow->duration = 1.0f;
+    glow->width = 0.25f;
+
+    auto* alert = o->AddComponent<CSLFBSWinAlert>();
+    alert->ribbon = RectTransform::Of(ribbon->gameObject());
+    alert->title = RectTransform::Of(titleArea);
+    alert->board = RectTransform::Of(boardArea);
+    alert->canvas = canvasGroup;
+    alert->innerCanvas = inner;
+    alert->coinPanel = coins;
+
+    auto* board = panel->AddComponent<CSLFBGAlertBoard>();
+    Object* spins = Node("FreeSpins", panel, {-180.0f, 190.0f}, {340.0f, 170.0f});
+    AddLabel("Caption", spins, "FREE SPINS", {0.0f, 50.0f}, {320.0f, 60.0f}, 44);
+    board->freeSpinsGameObject = spins;
+    board->freeSpinsLabel = AddLabel("Text", spins, "0", {0.0f, -30.0f}, {320.0f, 100.0f}, 96);
+    Object* multi = Node("Multiplier", panel, {180.0f, 190.0f}, {340.0f, 170.0f});
+    AddLabel("Caption", multi, "MULTIPLIER", {0.0f, 50.0f}, {320.0f, 60.0f}, 44);
+    board->multiplierGameObject = multi;
+    board->multiplierLabel = AddLabel("Text", multi, "X0", {0.0f, -30.0f}, {320.0f, 100.0f}, 96);
+    Object* wild = Node("ExpandWild", panel, {0.0f, 70.0f}, {600.0f, 60.0f});
+    AddLabel("Text", wild, "EXPANDING WILDS", {0.0f, 0.0f}, {600.0f, 60.0f}, 44, kGold);
+    wild->SetActive(false);
+    board->expandWildGameObject = wild;
+    alert->boardScript = board;
+
+    Object* rewardObject = Node("Reward", panel, {0.0f, -60.0f}, {760.0f, 150.0f});
+    auto* reward = rewardObject->AddComponent<RichText>();
+    reward->fontSize = 120;
+    reward->resizeTextForBestFit = true;
+    reward->resizeTextMaxSize = 120;
+    reward->resizeTextMinSize = 40;
+    reward->fontStyle = FontStyle::Bold;
+    reward->set_color(kGold);
+    reward->raycastTarget = false;
+    alert->rewardLabel = reward;
+
+    // Collect, Double (after a rewarded video) and the hidden Share, in the board's "Layout".
+    Object* layout = Node("Layout", panel, {0.0f, -270.0f}, {800.0f, 140.0f});
+    const Ref<CSLFBSWinAlert> a(alert);
+    Button* collect = AddButton("Collect", layout, "ui/button_generic.svg", "COLLECT", {-190.0f, 0.0f},
+                                {340.0f, 130.0f}, [a] {
+                                    if (a) a->OnCollect();
+                                });
+    collect->image()->preserveAspect = false;
+    Button* twice = AddButton("Double", layout, "ui/button_generic.svg", "", {190.0f, 0.0f}, {340.0f, 130.0f}, [a] {
+        if (a) a->OnDouble();
+    });
+    twice->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
+    AddImage("Video", twice->gameObject(), "ui/button_video.svg", {-110.0f, 4.0f}, {90.0f, 90.0f});
+    AddLabel("Text", twice->gameObject(), "X2", {40.0f, 4.0f}, {180.0f, 80.0f}, 60);
+    Button* share = AddButton("Share", layout, "ui/button_generic.svg", "SHARE", {0.0f, -150.0f}, {300.0f, 110.0f}, [a] {
+        if (a) a->OnShare();
+    });
+    share->gameObject()->SetActive(false);
+    return alert;
+}
+
+}  // namespace
+
+CSLFBonusGame* BuildMillGame(Object* canvas, CSReels* reels, CSBankCoinPanel* coins) {
+    auto* lf = dynamic_cast<CSLFReels*>(reels);
+    if (!canvas || !lf) return nullptr;
+    const CSLFBGMillData data = CSLFBGMillData::Load(CSLFBGMillData::PathFor(Assets::root()));
+
+    CSLFBonusGame* game = BuildWindow(canvas, data);
+    CSLFBSWinAlert* alert = BuildWinAlert(canvas, coins);
+    alert->bonusGame = game;
+    alert->reels = reels;
+    alert->fireworks = Prefab([](Object* parent) {
+        Object* o = Object::Create("Fireworks", parent);
+        auto* fx = o->AddComponent<ParticleEffect>();
+        fx->duration = 1.5f;
+        fx->loop = true;
+        fx->emissionRate = 0.0f;
+        fx->bursts = {{0.0f, 36}, {0.7f, 30}, {1.2f, 24}};
+        fx->startLifetime = MinMaxCurve(0.9f, 1.6f);
+        fx->startSpeed = MinMaxCurve(2.0f, 6.0f);
+        fx->startSize = MinMaxCurve(0.18f, 0.42f);
+        fx->shapeRadius = 2.5f;
+        fx->gravity = {0.0f, -3.0f};
+        fx->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+        fx->randomColor = true;
+        fx->startColor2 = {1.0f, 0.35f, 0.55f, 1.0f};
+        fx->sprite = "alerts/spark.svg";
+        fx->sortingOrder = 10;
+        return o;
+    });
+    game->alert = alert;
+    if (auto* start = dynamic_cast<CSLFBGStartAlert*>(lf->alert.get())) start->bonusGame_ = game;
+    return game;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#include "minigames/CSLFBGWinAlert.h"
+
+#include "economy/CSGameManager.h"
+#include "minigames/CSAlertServices.h"
+#include "minigames/CSLFBGBonusGame.h"
+
+void CSLFBSWinAlert::Appear(std::function<void()> callback) {
+    if (bonusGame) _reward = static_cast<float>(bonusGame->coins());
+    if (boardScript) {
+        boardScript->set_multiplier(bonusGame ? bonusGame->mulitplier() : 0);
+        boardScript->set_freeSpins(bonusGame ? bonusGame->freeSpins() : 0);
+        boardScript->set_expandWild(CSGameManager::instance && CSGameManager::instance->expandWild);
+    }
+    CSAlertRewardAnim::Appear(std::move(callback));
+}
+
+void CSLFBSWinAlert::OnCollect() {
+    if (_closing || !_active) return;
+    CSAlertServices::ads().ShowInterstitial();
+    // The free spins clear the held win without banking it: bank it now, once.
+    if (reels && reels->basePanel) {
+        CSBottomPanel& panel = *reels->basePanel;
+        if (panel.win() > 0.0f && panel.coins) {
+            panel.coins->set_bank(panel.coins->bank() + panel.win());
+            panel.set_win(0.0f);
+        }
+    }
+    AddCoins();
+    // The reels read the game's multiplier and free spins as the free game starts.
+    if (reels) reels->set_freeGame(true);
+    const engine::Ref<CSLFBSWinAlert> self(this);
+    Disappear([self] {
+        if (self) self->Reset();
+    });
+}
+
+void CSLFBSWinAlert::Reset() {
+    if (boardScript) {
+        boardScript->set_multiplier(0);
+        boardScript->set_freeSpins(0);
+        boardScript->set_expandWild(false);
+    }
+    if (!bonusGame) return;
+    bonusGame->set_coins(0);
+    bonusGame->set_mulitplier(0);
+    bonusGame->set_freeSpins(0);
+    bonusGame->set_expandWild(false);
+    bonusGame->set_millArrows(0);
+}

@@ -1,0 +1,42 @@
+#include "minigames/CSZLBGWinAlert.h"
+
+#include "core/CSBottomPanel.h"
+#include "minigames/CSAlertServices.h"
+#include "minigames/CSZLBGBonusGame.h"
+
+void CSZLBGWinAlert::Appear(std::function<void()> callback) {
+    if (bonusGame) {
+        _reward = static_cast<float>(bonusGame->coins());
+        if (boardScript) {
+            boardScript->set_multiplier(bonusGame->multiplier());
+            boardScript->set_freeSpins(bonusGame->freeSpins());
+        }
+    }
+    CSAlertRewardAnim::Appear(std::move(callback));
+}
+
+void CSZLBGWinAlert::OnCollect() {
+    if (_closing || !_active) return;
+    CSAlertServices::ads().ShowInterstitial();
+    // The free spins clear the held win without banking it: bank it now, once, and take it off
+    // the panel so that it cannot be gambled after it was paid.
+    if (reels && reels->basePanel) {
+        CSBottomPanel& panel = *reels->basePanel;
+        if (panel.win() > 0.0f && panel.coins) {
+            panel.coins->set_bank(panel.coins->bank() + panel.win());
+            panel.set_win(0.0f);
+        }
+    }
+    if (reels) reels->set_freeGame(true);
+    AddCoins();
+    const engine::Ref<CSZLBGWinAlert> self(this);
+    Disappear([self] {
+        if (self) self->Reset();
+    });
+}
+
+void CSZLBGWinAlert::Reset() {
+    if (!boardScript) return;
+    boardScript->set_multiplier(0);
+    boardScript->set_freeSpins(0);
+}
