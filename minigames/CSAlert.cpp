@@ -17,6 +17,8 @@ void PlaySound(const char* name) {
 
 }  // namespace
 
+bool CSAlert::OnKey(const std::string& /*key*/) { return _active; }
+
 void CSAlert::Awake() {
     _image = GetComponent<engine::Image>();
     if (ribbon) _ribbonWidth = ribbon->rect().width;

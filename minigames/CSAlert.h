@@ -6,6 +6,7 @@
 #include "economy/CSBankCoinPanel.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Input.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -15,7 +16,7 @@
 // A celebration window: a ribbon unfolds (0.5 s), then the title and the board move in from
 // out of view (1.0 s); fireworks play and a shine runs over the title while it is up. It hides
 // by fading out (0.4 s). Every showing reports the player's level to the stats server.
-class CSAlert : public engine::Component {
+class CSAlert : public engine::Component, public engine::KeyHandler {
 public:
     engine::Prefab fireworks;
     engine::Ref<engine::RectTransform> ribbon;
@@ -27,6 +28,9 @@ public:
     engine::Ref<engine::CanvasGroup> innerCanvas;
 
     void Awake() override;
+
+    // While open the alert takes every key, so Space cannot spin the machine under it.
+    bool OnKey(const std::string& key) override;
 
     virtual void Appear(std::function<void()> callback);
     virtual void ScaleActionCompleted();

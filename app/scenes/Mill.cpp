@@ -29,13 +29,15 @@ constexpr float kPi = 3.14159265358979f;
 // The wheel's picture is 800 x 800 with its rim at radius 380; the slots sit at kSlotRadius.
 constexpr float kWheelSize = 800.0f;
 constexpr float kSlotRadius = 292.0f;
-constexpr float kArrowRadius = 440.0f;
-constexpr Vec2 kWheelCentre{0.0f, 230.0f};
+constexpr float kArrowRadius = 435.0f;
+constexpr Vec2 kWheelCentre{0.0f, 215.0f};
 // Direction of arrow 0 (straight up); arrow i is i quarter turns on, counter-clockwise, so it
 // points at the slot 3 i places on when there are twelve slots.
 constexpr float kArrowZero = 90.0f;
 const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
 const Color kCream{1.0f, 0.95f, 0.82f, 1.0f};
+// Slot labels: the farm's outline brown, readable on every sector colour.
+const Color kInk{0.23f, 0.13f, 0.05f, 1.0f};
 
 Object* Node(const char* name, Object* parent, Vec2 position, Vec2 size) {
     Object* o = CreateUIObject(name, parent);
@@ -100,11 +102,11 @@ struct SlotLook {
 SlotLook LookOf(CSLFBGRewardTypes type) {
     const CSLFBGRewardEffect e = EffectOf(type);
     if (e.coins) return {"ui/coin.svg", std::to_string(e.coins), "COINS"};
-    if (e.freeSpins) return {"machines/LuckyFarm/mill/icon_free_spins.svg", "+" + std::to_string(e.freeSpins), "FREE SPINS"};
+    if (e.freeSpins) return {"machines/LuckyFarm/mill/icon_free_spins.svg", "+" + std::to_string(e.freeSpins), "SPINS"};
     if (e.multiplier) return {"machines/LuckyFarm/mill/icon_multiplier.svg", "+" + std::to_string(e.multiplier), "MULTI"};
-    if (e.millSpins) return {"machines/LuckyFarm/symbols/SymbolScatter.svg", "+1", "MILL SPIN"};
+    if (e.millSpins) return {"machines/LuckyFarm/symbols/SymbolScatter.svg", "+1", "MILL"};
     if (e.millArrows) return {"machines/LuckyFarm/mill/icon_arrow.svg", "+1", "ARROW"};
-    return {"machines/LuckyFarm/symbols/SymbolWild.svg", "WILD", "EXPANDS"};
+    return {"machines/LuckyFarm/symbols/SymbolWild.svg", "WILD", "EXPAND"};
 }
 
 Vec2 OnCircle(float radius, float degrees) {
@@ -131,8 +133,8 @@ CSLFBGMill* BuildWheel(Object* window, const CSLFBGMillData& data) {
         const SlotLook look = LookOf(data.rewards[k]);
         Image* icon = AddImage("Icon", slot, look.icon, {0.0f, 38.0f}, {92.0f, 92.0f});
         icon->preserveAspect = true;
-        AddLabel("Text", slot, look.text, {0.0f, -30.0f}, {140.0f, 50.0f}, 44, kCream);
-        AddLabel("Caption", slot, look.caption, {0.0f, -66.0f}, {140.0f, 30.0f}, 24, kCream);
+        AddLabel("Text", slot, look.text, {0.0f, -30.0f}, {140.0f, 50.0f}, 44, kInk);
+        AddLabel("Caption", slot, look.caption, {0.0f, -64.0f}, {130.0f, 30.0f}, 26, kInk);
         mill->rewards.emplace_back(slot);
     }
     AddImage("Hub", window, "machines/LuckyFarm/mill/hub.svg", kWheelCentre, {200.0f, 200.0f});
@@ -180,45 +182,45 @@ CSLFBonusGame* BuildWindow(Object* canvas, const CSLFBGMillData& data) {
     backdrop->set_color({0.75f, 0.8f, 0.7f, 1.0f});
     backdrop->raycastTarget = true;  // the machine under the window takes no taps
 
-    AddLabel("TitleShadow", root, "MILL BONUS", {5.0f, 795.0f}, {1000.0f, 150.0f}, 120, Color::black().WithAlpha(0.6f));
-    AddLabel("Title", root, "MILL BONUS", {0.0f, 800.0f}, {1000.0f, 150.0f}, 120, kGold);
+    AddLabel("TitleShadow", root, "MILL BONUS", {5.0f, 825.0f}, {1000.0f, 150.0f}, 120, Color::black().WithAlpha(0.6f));
+    AddLabel("Title", root, "MILL BONUS", {0.0f, 830.0f}, {1000.0f, 150.0f}, 120, kGold);
 
     CSLFBGMill* mill = BuildWheel(root, data);
     BuildArrows(root, mill, data.arrows);
 
     auto* game = root->AddComponent<CSLFBonusGame>();
     game->mill = mill;
-    Object* totals = Node("Totals", root, {0.0f, -430.0f}, {1040.0f, 330.0f});
+    Object* totals = Node("Totals", root, {0.0f, -480.0f}, {1040.0f, 300.0f});
     Image* totalsBack = AddImage("Back", totals, "ui/panel.svg", {0.0f, 0.0f}, {1040.0f, 330.0f});
     RectTransform::Of(totalsBack->gameObject())->Stretch();
     totalsBack->type = Image::Type::Sliced;
     totalsBack->border = {48.0f, 48.0f, 48.0f, 48.0f};
     totalsBack->set_color({0.45f, 0.26f, 0.1f, 0.92f});
-    game->coinLabel = AddTotal("Coins", totals, "COINS", {-375.0f, 70.0f}, game->coinEnable);
-    game->freeSpinsLabel = AddTotal("FreeSpins", totals, "FREE SPINS", {-125.0f, 70.0f}, game->freeSpinsEnable);
-    game->multiplierLabel = AddTotal("Multiplier", totals, "MULTIPLIER", {125.0f, 70.0f}, game->multilierEnable);
-    Image* wild = AddImage("ExpandWild", totals, "machines/LuckyFarm/symbols/SymbolWild.svg", {375.0f, 70.0f},
+    game->coinLabel = AddTotal("Coins", totals, "COINS", {-375.0f, 60.0f}, game->coinEnable);
+    game->freeSpinsLabel = AddTotal("FreeSpins", totals, "FREE SPINS", {-125.0f, 60.0f}, game->freeSpinsEnable);
+    game->multiplierLabel = AddTotal("Multiplier", totals, "MULTIPLIER", {125.0f, 60.0f}, game->multilierEnable);
+    Image* wild = AddImage("ExpandWild", totals, "machines/LuckyFarm/symbols/SymbolWild.svg", {375.0f, 60.0f},
                            {150.0f, 150.0f});
     wild->preserveAspect = true;
     AddLabel("Caption", wild->gameObject(), "EXPANDING", {0.0f, -62.0f}, {220.0f, 34.0f}, 28, kGold);
     wild->gameObject()->SetActive(false);
     game->expandWildGameObject = wild->gameObject();
-    Text* spins = AddLabel("MillSpins", totals, "Mill \nSpins: 0", {-250.0f, -90.0f}, {440.0f, 120.0f}, 48, kCream);
+    Text* spins = AddLabel("MillSpins", totals, "Mill \nSpins: 0", {-250.0f, -85.0f}, {440.0f, 120.0f}, 48, kCream);
     spins->alignment = TextAnchor::MiddleCenter;
     game->millSpinLabel = spins;
-    Text* arrows = AddLabel("MillArrows", totals, "Mill \nArrows: 1", {250.0f, -90.0f}, {440.0f, 120.0f}, 48, kCream);
+    Text* arrows = AddLabel("MillArrows", totals, "Mill \nArrows: 1", {250.0f, -85.0f}, {440.0f, 120.0f}, 48, kCream);
     arrows->alignment = TextAnchor::MiddleCenter;
     game->millArrowsLabel = arrows;
 
     const Ref<CSLFBonusGame> g(game);
-    Button* spin = AddButton("Spin", root, "ui/button_spin.svg", "", {0.0f, -760.0f}, {250.0f, 250.0f}, [g] {
+    Button* spin = AddButton("Spin", root, "ui/button_spin.svg", "", {0.0f, -810.0f}, {230.0f, 230.0f}, [g] {
         if (g) g->OnSpin();
     });
     spin->image()->preserveAspect = true;
     spin->transition = Selectable::Transition::SpriteSwap;
     spin->spriteState.pressedSprite = "ui/button_spin_pressed.svg";
     spin->spriteState.disabledSprite = "ui/button_spin_disabled.svg";
-    Text* hint = AddLabel("Hint", root, "TAP SPIN TO TURN THE MILL!", {0.0f, -600.0f}, {900.0f, 64.0f}, 52, kGold);
+    Text* hint = AddLabel("Hint", root, "TAP SPIN TO TURN THE MILL!", {0.0f, -668.0f}, {900.0f, 64.0f}, 52, kGold);
     game->tutorial = hint->gameObject();
 
     auto* keys = root->AddComponent<CSLFBGKeys>();

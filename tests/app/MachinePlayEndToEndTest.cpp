@@ -236,6 +236,11 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     const std::string board = "Canvas/Alerts/BonusAlert/Content/Board/Panel/";
     EXPECT_EQ(Find(d, board + "FreeSpins/Text")["text"], "12");
     EXPECT_EQ(Find(d, board + "Multiplier/Text")["text"], "X3");
+    // Space is the alert's while it is open: the machine under it does not spin.
+    const float coinsUnderAlert = s["coins"].get<float>();
+    EXPECT_EQ(Ok(d, {{"cmd", "key"}, {"key", "space"}})["handled"], true);
+    EXPECT_EQ(State(d)["spinning"], false);
+    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), coinsUnderAlert);
     Step(d, 1.6);
     EXPECT_EQ(Find(d, board + "Reward")["text"], "<sprite=0> 2500") << "the coins have counted up";
 
