@@ -1,7 +1,7 @@
-"""Draws the grave game's art (assets/ART.md conventions) into this folder: python3 make_art.py"""
+"""Draws the grave game's art (assets/ART.md conventions) into assets/machines/Zombieland/graves/."""
 import os
 
-OUT = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "machines", "Zombieland", "graves")
 OL = "#1a0d22"
 
 def svg(w, h, body, defs=""):
