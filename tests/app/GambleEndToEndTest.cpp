@@ -9,16 +9,12 @@
 
 using nlohmann::json;
 using slots_test::Driver;
+using slots_test::Find;
+using slots_test::Ok;
+using slots_test::State;
 
 namespace {
 
-json Ok(Driver& d, const json& request) {
-    json a = d.Send(request);
-    EXPECT_EQ(a.value("ok", false), true) << request.dump() << " -> " << a.dump() << "\n" << d.stderrText();
-    return a;
-}
-
-json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
 
 json Card(const char* suit, const char* rank) { return {{"suit", suit}, {"rank", rank}}; }
 

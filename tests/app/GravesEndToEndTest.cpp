@@ -12,17 +12,12 @@
 
 using nlohmann::json;
 using slots_test::Driver;
+using slots_test::Find;
+using slots_test::Ok;
+using slots_test::State;
 
 namespace {
 
-json Ok(Driver& d, const json& request) {
-    json a = d.Send(request);
-    EXPECT_EQ(a.value("ok", false), true) << request.dump() << " -> " << a.dump() << "\n" << d.stderrText();
-    return a;
-}
-
-json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
-json Find(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "find"}, {"path", path}})["object"]; }
 void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 bool Tap(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "tap"}, {"path", path}}).value("handled", false); }
 

@@ -12,17 +12,12 @@
 
 using nlohmann::json;
 using slots_test::Driver;
+using slots_test::Find;
+using slots_test::Ok;
+using slots_test::State;
 
 namespace {
 
-json Ok(Driver& d, const json& request) {
-    json a = d.Send(request);
-    EXPECT_EQ(a.value("ok", false), true) << request.dump() << " -> " << a.dump() << "\n" << d.stderrText();
-    return a;
-}
-
-json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
-json Find(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "find"}, {"path", path}})["object"]; }
 // Game time after stepping `seconds`.
 double Step(Driver& d, double seconds) { return Ok(d, {{"cmd", "step"}, {"seconds", seconds}})["time"]; }
 // Steps until the game clock reads at least `time`.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace slots_test {
@@ -200,5 +201,14 @@ inline std::pair<int, int> PngSize(const std::filesystem::path& path) {
     };
     return {be32(16), be32(20)};
 }
+
+// Sends a request that must succeed; a failure is reported with the game's stderr.
+inline nlohmann::json Ok(Driver& d, const nlohmann::json& request) {
+    nlohmann::json a = d.Send(request);
+    EXPECT_EQ(a.value("ok", false), true) << request.dump() << " -> " << a.dump() << "\n" << d.stderrText();
+    return a;
+}
+inline nlohmann::json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
+inline nlohmann::json Find(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "find"}, {"path", path}})["object"]; }
 
 }  // namespace slots_test
