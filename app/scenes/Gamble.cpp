@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scenes/SceneKit.h"
 #include "core/CSBottomPanel.h"
 #include "economy/CSButtonTap.h"
 #include "minigames/CSCard.h"
@@ -16,6 +17,9 @@ namespace app {
 namespace {
 
 using namespace engine;
+using scenes::AddLabel;
+using scenes::Node;
+using scenes::AddImage;
 
 // Cards are drawn at 200 x 280 and shown at 170 x 238, 16 apart: five of them span 914 units.
 constexpr Vec2 kCardSize{170.0f, 238.0f};
@@ -24,33 +28,6 @@ constexpr Vec2 kDealSize{1000.0f, 300.0f};
 constexpr Vec2 kWindowSize{1040.0f, 900.0f};
 constexpr float kCardsY = -60.0f;
 const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
-
-Object* Node(const char* name, Object* parent, Vec2 position, Vec2 size) {
-    Object* o = CreateUIObject(name, parent);
-    RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    return o;
-}
-
-Image* AddImage(const char* name, Object* parent, std::string sprite, Vec2 position, Vec2 size) {
-    auto* image = Node(name, parent, position, size)->AddComponent<Image>();
-    image->set_sprite(std::move(sprite));
-    return image;
-}
-
-template <typename T = Text>
-T* AddLabel(const char* name, Object* parent, std::string text, Vec2 position, Vec2 size, int fontSize,
-            Color color = Color::white()) {
-    auto* label = Node(name, parent, position, size)->AddComponent<T>();
-    label->set_text(std::move(text));
-    label->fontSize = fontSize;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMaxSize = fontSize;
-    label->resizeTextMinSize = std::max(10, fontSize / 3);
-    label->fontStyle = FontStyle::Bold;
-    label->set_color(color);
-    label->raycastTarget = false;
-    return label;
-}
 
 Button* AddButton(const char* name, Object* parent, const char* caption, Vec2 position, Vec2 size) {
     Image* image = AddImage(name, parent, "ui/button_generic.svg", position, size);

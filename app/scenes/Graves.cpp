@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/scenes/SceneKit.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSGlowAnimation.h"
 #include "core/CSThemeReels.h"
@@ -20,6 +21,8 @@ namespace app {
 namespace {
 
 using namespace engine;
+using scenes::AddLabel;
+using scenes::Node;
 
 // The graves panel fills the screen above the bottom panel once that has sunk by half its
 // height (1920 - 500 / 2).
@@ -32,32 +35,9 @@ const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
 const Color kAcid{0.71f, 1.0f, 0.29f, 1.0f};
 const std::string kArt = "machines/Zombieland/graves/";
 
-Object* Node(const char* name, Object* parent, Vec2 position, Vec2 size) {
-    Object* o = CreateUIObject(name, parent);
-    RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    return o;
-}
-
+// Pictures here are decoration: they never take the pointer.
 Image* AddImage(const char* name, Object* parent, std::string sprite, Vec2 position, Vec2 size) {
-    auto* image = Node(name, parent, position, size)->AddComponent<Image>();
-    image->set_sprite(std::move(sprite));
-    image->raycastTarget = false;
-    return image;
-}
-
-template <typename T = Text>
-T* AddLabel(const char* name, Object* parent, std::string text, Vec2 position, Vec2 size, int fontSize,
-            Color color = Color::white()) {
-    auto* label = Node(name, parent, position, size)->AddComponent<T>();
-    label->set_text(std::move(text));
-    label->fontSize = fontSize;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMaxSize = fontSize;
-    label->resizeTextMinSize = std::max(10, fontSize / 3);
-    label->fontStyle = FontStyle::Bold;
-    label->set_color(color);
-    label->raycastTarget = false;
-    return label;
+    return scenes::AddImage(name, parent, std::move(sprite), position, size, false);
 }
 
 Button* AddButton(const char* name, Object* parent, const char* caption, Vec2 position, Vec2 size) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/scenes/Gamble.h"
+#include "app/scenes/SceneKit.h"
 #include "app/scenes/Graves.h"
 #include "app/scenes/Mill.h"
 #include "core/CSBottomPanel.h"
@@ -39,6 +40,9 @@ namespace app {
 namespace {
 
 using namespace engine;
+using scenes::AddImage;
+using scenes::AddLabel;
+using scenes::Node;
 
 // Experience curve of every screen that shows the bar: level l needs
 // (power + power x increasePercent x (l - 1))^2 experience.
@@ -70,37 +74,6 @@ Look LookOf(const std::string& machine) {
                 {0.10f, 0.16f, 0.05f, 1.0f}};
     return {"SEVEN SLOTS", {1.0f, 0.22f, 0.25f, 1.0f}, {1.0f, 0.85f, 0.35f, 1.0f}, {0.55f, 0.08f, 0.12f, 1.0f},
             {0.08f, 0.01f, 0.02f, 1.0f}};
-}
-
-Object* Place(Object* o, Vec2 position, Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
-    RectTransform::Of(o)->Set(anchor, anchor, {0.5f, 0.5f}, position, size);
-    return o;
-}
-
-Object* Node(const char* name, Object* parent, Vec2 position, Vec2 size) {
-    return Place(CreateUIObject(name, parent), position, size);
-}
-
-Image* AddImage(const char* name, Object* parent, std::string sprite, Vec2 position, Vec2 size) {
-    Object* o = Node(name, parent, position, size);
-    auto* image = o->AddComponent<Image>();
-    image->set_sprite(std::move(sprite));
-    return image;
-}
-
-Text* AddLabel(const char* name, Object* parent, std::string text, Vec2 position, Vec2 size, int fontSize,
-               Color color = Color::white(), bool bold = true) {
-    Object* o = Node(name, parent, position, size);
-    auto* label = o->AddComponent<Text>();
-    label->set_text(std::move(text));
-    label->fontSize = fontSize;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMaxSize = fontSize;
-    label->resizeTextMinSize = std::max(10, fontSize / 3);
-    label->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
-    label->set_color(color);
-    label->raycastTarget = false;
-    return label;
 }
 
 template <typename F>

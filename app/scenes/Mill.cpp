@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/scenes/SceneKit.h"
 #include "core/CSGlowAnimation.h"
 #include "core/CSReels.h"
 #include "core/CSThemeReels.h"
@@ -24,6 +25,8 @@ namespace app {
 namespace {
 
 using namespace engine;
+using scenes::AddLabel;
+using scenes::Node;
 
 constexpr float kPi = 3.14159265358979f;
 // The wheel's picture is 800 x 800 with its rim at radius 380; the slots sit at kSlotRadius.
@@ -39,32 +42,9 @@ const Color kCream{1.0f, 0.95f, 0.82f, 1.0f};
 // Slot labels: the farm's outline brown, readable on every sector colour.
 const Color kInk{0.23f, 0.13f, 0.05f, 1.0f};
 
-Object* Node(const char* name, Object* parent, Vec2 position, Vec2 size) {
-    Object* o = CreateUIObject(name, parent);
-    RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    return o;
-}
-
+// Pictures here are decoration: they never take the pointer.
 Image* AddImage(const char* name, Object* parent, std::string sprite, Vec2 position, Vec2 size) {
-    auto* image = Node(name, parent, position, size)->AddComponent<Image>();
-    image->set_sprite(std::move(sprite));
-    image->raycastTarget = false;
-    return image;
-}
-
-template <typename T = Text>
-T* AddLabel(const char* name, Object* parent, std::string text, Vec2 position, Vec2 size, int fontSize,
-            Color color = Color::white()) {
-    auto* label = Node(name, parent, position, size)->AddComponent<T>();
-    label->set_text(std::move(text));
-    label->fontSize = fontSize;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMaxSize = fontSize;
-    label->resizeTextMinSize = std::max(10, fontSize / 3);
-    label->fontStyle = FontStyle::Bold;
-    label->set_color(color);
-    label->raycastTarget = false;
-    return label;
+    return scenes::AddImage(name, parent, std::move(sprite), position, size, false);
 }
 
 template <typename F>
