@@ -29,6 +29,12 @@ void CSBottomPanel::set_win(float value) {
     if (winLabel) winLabel->set_text(FormatGeneral(value));
 }
 
+void CSBottomPanel::BankHeldWin() {
+    if (_win <= 0.0f || !coins) return;
+    coins->set_bank(coins->bank() + _win);
+    set_win(0.0f);
+}
+
 bool CSBottomPanel::enableSpin() const { return spinButton && spinButton->interactable(); }
 
 void CSBottomPanel::set_enableSpin(bool value) {

@@ -38,6 +38,9 @@ public:
     float win() const { return _win; }
     // Stores, runs WinAmount and shows the value in general decimal form ("150", "12.5").
     void set_win(float value);
+    // Banks the held win at once (no count-up) and clears it, so it is paid once and can no
+    // longer be gambled. Bonus alerts use it before their free spins start.
+    void BankHeldWin();
     // The spin button's usable state.
     bool enableSpin() const;
     void set_enableSpin(bool value);

@@ -15,15 +15,8 @@ void CSCSWinAlert::Appear(const CSCSBonusGameSettings& settings, std::function<v
 void CSCSWinAlert::OnCollect() {
     if (_closing || !_active) return;
     CSAlertServices::ads().ShowInterstitial();
-    // The free spins clear the held win without banking it: bank it now, once. Clearing it also
-    // takes it off the gamble button, so it cannot be staked after it was paid.
-    if (reels && reels->basePanel) {
-        CSBottomPanel& panel = *reels->basePanel;
-        if (panel.win() > 0.0f && panel.coins) {
-            panel.coins->set_bank(panel.coins->bank() + panel.win());
-            panel.set_win(0.0f);
-        }
-    }
+    // The free spins clear the held win without banking it: bank it now, once.
+    if (reels && reels->basePanel) reels->basePanel->BankHeldWin();
     if (reels) reels->set_freeGame(true);
     AddCoins();
     const engine::Ref<CSCSWinAlert> self(this);

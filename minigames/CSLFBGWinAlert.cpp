@@ -18,13 +18,7 @@ void CSLFBSWinAlert::OnCollect() {
     if (_closing || !_active) return;
     CSAlertServices::ads().ShowInterstitial();
     // The free spins clear the held win without banking it: bank it now, once.
-    if (reels && reels->basePanel) {
-        CSBottomPanel& panel = *reels->basePanel;
-        if (panel.win() > 0.0f && panel.coins) {
-            panel.coins->set_bank(panel.coins->bank() + panel.win());
-            panel.set_win(0.0f);
-        }
-    }
+    if (reels && reels->basePanel) reels->basePanel->BankHeldWin();
     AddCoins();
     // The reels read the game's multiplier and free spins as the free game starts.
     if (reels) reels->set_freeGame(true);

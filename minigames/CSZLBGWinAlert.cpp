@@ -18,15 +18,8 @@ void CSZLBGWinAlert::Appear(std::function<void()> callback) {
 void CSZLBGWinAlert::OnCollect() {
     if (_closing || !_active) return;
     CSAlertServices::ads().ShowInterstitial();
-    // The free spins clear the held win without banking it: bank it now, once, and take it off
-    // the panel so that it cannot be gambled after it was paid.
-    if (reels && reels->basePanel) {
-        CSBottomPanel& panel = *reels->basePanel;
-        if (panel.win() > 0.0f && panel.coins) {
-            panel.coins->set_bank(panel.coins->bank() + panel.win());
-            panel.set_win(0.0f);
-        }
-    }
+    // The free spins clear the held win without banking it: bank it now, once.
+    if (reels && reels->basePanel) reels->basePanel->BankHeldWin();
     if (reels) reels->set_freeGame(true);
     AddCoins();
     const engine::Ref<CSZLBGWinAlert> self(this);
