@@ -174,6 +174,7 @@ CSZLBGWinAlert* BuildWinAlert(Object* alerts, CSReels* reels, CSBankCoinPanel* c
     alert->rewardLabel = reward;
     alert->boardScript = totals;
     alert->reels = reels;
+    alert->fireworks = scenes::AlertFireworks();
 
     // Collect, Double (after a rewarded video) and the hidden Share, in the board's "Layout".
     Object* layout = Node("Layout", board, {0.0f, -270.0f}, {800.0f, 140.0f});

@@ -276,28 +276,6 @@ Prefab FrameEffect() {
     });
 }
 
-Prefab Fireworks() {
-    return Prefab([](Object* parent) {
-        Object* o = Object::Create("Fireworks", parent);
-        auto* fx = o->AddComponent<ParticleEffect>();
-        fx->duration = 1.5f;
-        fx->loop = true;
-        fx->emissionRate = 0.0f;
-        fx->bursts = {{0.0f, 36}, {0.7f, 30}, {1.2f, 24}};
-        fx->startLifetime = MinMaxCurve(0.9f, 1.6f);
-        fx->startSpeed = MinMaxCurve(2.0f, 6.0f);
-        fx->startSize = MinMaxCurve(0.18f, 0.42f);
-        fx->shapeRadius = 2.5f;
-        fx->gravity = {0.0f, -3.0f};
-        fx->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
-        fx->randomColor = true;
-        fx->startColor2 = {1.0f, 0.35f, 0.55f, 1.0f};
-        fx->sprite = "alerts/spark.svg";
-        fx->sortingOrder = 10;
-        return o;
-    });
-}
-
 CSReels* MakeReels(Object* o, const std::string& machine) {
     if (machine == "Zombieland") return o->AddComponent<CSZLReel>();
     if (machine == "LuckyFarm") return o->AddComponent<CSLFReels>();
@@ -458,7 +436,7 @@ T* BuildAlert(Object* alerts, const char* name, const std::string& titleSprite, 
     alert->board = RectTransform::Of(boardArea);
     alert->canvas = canvas;
     alert->innerCanvas = inner;
-    alert->fireworks = Fireworks();
+    alert->fireworks = scenes::AlertFireworks();
     parts = {o, panel->gameObject(), titleArea};
     return alert;
 }

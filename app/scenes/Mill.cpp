@@ -308,25 +308,7 @@ CSLFBonusGame* BuildMillGame(Object* canvas, CSReels* reels, CSBankCoinPanel* co
     CSLFBSWinAlert* alert = BuildWinAlert(canvas, coins);
     alert->bonusGame = game;
     alert->reels = reels;
-    alert->fireworks = Prefab([](Object* parent) {
-        Object* o = Object::Create("Fireworks", parent);
-        auto* fx = o->AddComponent<ParticleEffect>();
-        fx->duration = 1.5f;
-        fx->loop = true;
-        fx->emissionRate = 0.0f;
-        fx->bursts = {{0.0f, 36}, {0.7f, 30}, {1.2f, 24}};
-        fx->startLifetime = MinMaxCurve(0.9f, 1.6f);
-        fx->startSpeed = MinMaxCurve(2.0f, 6.0f);
-        fx->startSize = MinMaxCurve(0.18f, 0.42f);
-        fx->shapeRadius = 2.5f;
-        fx->gravity = {0.0f, -3.0f};
-        fx->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
-        fx->randomColor = true;
-        fx->startColor2 = {1.0f, 0.35f, 0.55f, 1.0f};
-        fx->sprite = "alerts/spark.svg";
-        fx->sortingOrder = 10;
-        return o;
-    });
+    alert->fireworks = scenes::AlertFireworks();
     game->alert = alert;
     if (auto* start = dynamic_cast<CSLFBGStartAlert*>(lf->alert.get())) start->bonusGame_ = game;
     return game;

@@ -7,6 +7,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -41,6 +42,29 @@ T* AddLabel(const char* name, engine::Object* parent, std::string text, engine::
     label->set_color(color);
     label->raycastTarget = false;
     return label;
+}
+
+// The celebration sparks of the reward alerts.
+inline engine::Prefab AlertFireworks() {
+    return engine::Prefab([](engine::Object* parent) {
+        engine::Object* o = engine::Object::Create("Fireworks", parent);
+        auto* fx = o->AddComponent<engine::ParticleEffect>();
+        fx->duration = 1.5f;
+        fx->loop = true;
+        fx->emissionRate = 0.0f;
+        fx->bursts = {{0.0f, 36}, {0.7f, 30}, {1.2f, 24}};
+        fx->startLifetime = engine::MinMaxCurve(0.9f, 1.6f);
+        fx->startSpeed = engine::MinMaxCurve(2.0f, 6.0f);
+        fx->startSize = engine::MinMaxCurve(0.18f, 0.42f);
+        fx->shapeRadius = 2.5f;
+        fx->gravity = {0.0f, -3.0f};
+        fx->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+        fx->randomColor = true;
+        fx->startColor2 = {1.0f, 0.35f, 0.55f, 1.0f};
+        fx->sprite = "alerts/spark.svg";
+        fx->sortingOrder = 10;
+        return o;
+    });
 }
 
 }  // namespace app::scenes
