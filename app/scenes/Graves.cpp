@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSGlowAnimation.h"
@@ -120,36 +121,11 @@ CSZLBGGrave* BuildGrave(Object* parent, int index, Vec2 position, const CSZLBGHa
 
 // The win alert, laid out like the machine's other alerts.
 CSZLBGWinAlert* BuildWinAlert(Object* alerts, CSReels* reels, CSBankCoinPanel* coins) {
-    Object* o = CreateUIObject("GravesWinAlert", alerts);
-    RectTransform::Of(o)->Stretch();
-    Image* backdrop = o->AddComponent<Image>();
-    backdrop->set_color(Color::black().WithAlpha(0.0f));
-    auto* canvas = o->AddComponent<CanvasGroup>();
-    canvas->set_alpha(0.0f);
-    canvas->blocksRaycasts = false;
-    canvas->interactable = false;
+    scenes::AlertParts parts;
+    auto* alert = scenes::BuildAlert<CSZLBGWinAlert>(alerts, "GravesWinAlert", "alerts/title_bonus_game.svg", parts);
+    Object* o = parts.object;
 
-    Object* content = CreateUIObject("Content", o);
-    RectTransform::Of(content)->Stretch();
-    auto* inner = content->AddComponent<CanvasGroup>();
-    inner->blocksRaycasts = false;
-    inner->interactable = false;
-
-    Object* boardArea = Node("Board", content, {0.0f, -120.0f}, {860.0f, 800.0f});
-    boardArea->AddComponent<RectMask2D>();
-    Image* panel = AddImage("Panel", boardArea, "alerts/board.svg", {0.0f, 0.0f}, {860.0f, 800.0f});
-    panel->raycastTarget = true;  // taps beside a button do nothing
-    Image* ribbon = AddImage("Ribbon", content, "alerts/ribbon.svg", {0.0f, 330.0f}, {1000.0f, 180.0f});
-    ribbon->type = Image::Type::Sliced;
-    ribbon->border = {120.0f, 40.0f, 120.0f, 40.0f};
-    Object* titleArea = Node("TitleArea", content, {0.0f, 345.0f}, {820.0f, 200.0f});
-    titleArea->AddComponent<RectMask2D>();
-    Image* title = AddImage("Title", titleArea, "alerts/title_bonus_game.svg", {0.0f, 0.0f}, {800.0f, 180.0f});
-    auto* glow = title->gameObject()->AddComponent<CSGlowAnimation>();
-    glow->duration = 1.0f;
-    glow->width = 0.25f;
-
-    Object* board = panel->gameObject();
+    Object* board = parts.panel;
     auto* totals = board->AddComponent<CSLFBGAlertBoard>();
     Object* spins = Node("FreeSpins", board, {-180.0f, 190.0f}, {340.0f, 150.0f});
     AddLabel("Caption", spins, "FREE SPINS", {0.0f, 45.0f}, {320.0f, 56.0f}, 44);
@@ -164,17 +140,10 @@ CSZLBGWinAlert* BuildWinAlert(Object* alerts, CSReels* reels, CSBankCoinPanel* c
     auto* reward = AddLabel<RichText>("Reward", board, "", {0.0f, -40.0f}, {760.0f, 150.0f}, 120, kGold);
     reward->resizeTextMinSize = 40;
 
-    auto* alert = o->AddComponent<CSZLBGWinAlert>();
-    alert->ribbon = RectTransform::Of(ribbon->gameObject());
-    alert->title = RectTransform::Of(titleArea);
-    alert->board = RectTransform::Of(boardArea);
-    alert->canvas = canvas;
-    alert->innerCanvas = inner;
     alert->coinPanel = coins;
     alert->rewardLabel = reward;
     alert->boardScript = totals;
     alert->reels = reels;
-    alert->fireworks = scenes::AlertFireworks();
 
     // Collect, Double (after a rewarded video) and the hidden Share, in the board's "Layout".
     Object* layout = Node("Layout", board, {0.0f, -270.0f}, {800.0f, 140.0f});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/scenes/Gamble.h"
+#include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Graves.h"
 #include "app/scenes/Mill.h"
@@ -389,58 +390,6 @@ Button* AddTextButton(const char* name, Object* parent, const char* sprite, Vec2
     return button;
 }
 
-struct AlertParts {
-    Object* object = nullptr;
-    Object* panel = nullptr;  // the moving board
-    Object* titleArea = nullptr;
-};
-
-// An alert over the whole machine screen, authored hidden: dark backdrop, ribbon, title and
-// board. `Configure` adds the component and its fields before the parts come to life.
-template <typename T>
-T* BuildAlert(Object* alerts, const char* name, const std::string& titleSprite, AlertParts& parts) {
-    Object* o = CreateUIObject(name, alerts);
-    RectTransform::Of(o)->Stretch();
-    Image* backdrop = o->AddComponent<Image>();
-    backdrop->set_color(Color::black().WithAlpha(0.0f));
-    auto* canvas = o->AddComponent<CanvasGroup>();
-    canvas->set_alpha(0.0f);
-    canvas->blocksRaycasts = false;
-    canvas->interactable = false;
-
-    Object* content = CreateUIObject("Content", o);
-    RectTransform::Of(content)->Stretch();
-    auto* inner = content->AddComponent<CanvasGroup>();
-    inner->blocksRaycasts = false;
-    inner->interactable = false;
-
-    Object* boardArea = Node("Board", content, {0.0f, -120.0f}, {860.0f, 800.0f});
-    boardArea->AddComponent<RectMask2D>();
-    Image* panel = AddImage("Panel", boardArea, "alerts/board.svg", {0.0f, 0.0f}, {860.0f, 800.0f});
-    panel->raycastTarget = true;  // the board takes the pointer: taps beside a button do nothing
-    Image* ribbon = AddImage("Ribbon", content, "alerts/ribbon.svg", {0.0f, 330.0f}, {1000.0f, 180.0f});
-    ribbon->type = Image::Type::Sliced;
-    ribbon->border = {120.0f, 40.0f, 120.0f, 40.0f};
-    ribbon->raycastTarget = false;
-    Object* titleArea = Node("TitleArea", content, {0.0f, 345.0f}, {820.0f, 200.0f});
-    titleArea->AddComponent<RectMask2D>();
-    Image* title = AddImage("Title", titleArea, titleSprite, {0.0f, 0.0f}, {800.0f, 180.0f});
-    title->raycastTarget = false;
-    auto* glow = title->gameObject()->AddComponent<CSGlowAnimation>();
-    glow->duration = 1.0f;
-    glow->width = 0.25f;
-
-    T* alert = o->AddComponent<T>();
-    alert->ribbon = RectTransform::Of(ribbon->gameObject());
-    alert->title = RectTransform::Of(titleArea);
-    alert->board = RectTransform::Of(boardArea);
-    alert->canvas = canvas;
-    alert->innerCanvas = inner;
-    alert->fireworks = scenes::AlertFireworks();
-    parts = {o, panel->gameObject(), titleArea};
-    return alert;
-}
-
 // Collect (and, with a reward, Double and the hidden Share) in the board's "Layout".
 void AddRewardButtons(Object* panel, CSAlertRewardAnim* alert, bool withDouble) {
     Object* layout = Node("Layout", panel, {0.0f, -270.0f}, {800.0f, 140.0f});
@@ -481,10 +430,10 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
                  CSExperiencePanel* xp) {
     Object* alerts = CreateUIObject("Alerts", canvas);
     RectTransform::Of(alerts)->Stretch();
-    AlertParts parts;
+    scenes::AlertParts parts;
 
     // The free game's total.
-    auto* total = BuildAlert<CSAlertRewardAnim>(alerts, "TotalWinAlert", "alerts/title_total_win.svg", parts);
+    auto* total = scenes::BuildAlert<CSAlertRewardAnim>(alerts, "TotalWinAlert", "alerts/title_total_win.svg", parts);
     total->coinPanel = coins;
     AddLabel("Caption", parts.panel, "FREE GAME WIN", {0.0f, 170.0f}, {700.0f, 80.0f}, 60);
     total->rewardLabel = AddRewardLabel(parts.panel);
@@ -492,7 +441,7 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
     reels->rewardAlert = total;
 
     // The level reached, with its coin reward and the stars that fan out under the title.
-    auto* level = BuildAlert<CSLevelUpAlert>(alerts, "LevelUpAlert", "alerts/title_level_up.svg", parts);
+    auto* level = scenes::BuildAlert<CSLevelUpAlert>(alerts, "LevelUpAlert", "alerts/title_level_up.svg", parts);
     level->coinPanel = coins;
     Object* stars = Node("Stars", parts.titleArea, {0.0f, 0.0f}, {820.0f, 200.0f});
     struct Place {
@@ -518,7 +467,7 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
 
     // The theme's bonus.
     if (machine == "SevenSlots") {
-        auto* bonus = BuildAlert<CSCSWinAlert>(alerts, "BonusAlert", "alerts/title_free_spins.svg", parts);
+        auto* bonus = scenes::BuildAlert<CSCSWinAlert>(alerts, "BonusAlert", "alerts/title_free_spins.svg", parts);
         bonus->coinPanel = coins;
         bonus->reels = reels;
         auto* board = parts.panel->AddComponent<CSLFBGAlertBoard>();
@@ -539,7 +488,7 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
         AddRewardButtons(parts.panel, bonus, true);
         if (auto* cs = dynamic_cast<CSCSReels*>(reels)) cs->alert = bonus;
     } else if (machine == "Zombieland") {
-        auto* start = BuildAlert<CSZLBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
+        auto* start = scenes::BuildAlert<CSZLBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
         start->reels = reels;
         AddLabel("Text", parts.panel, "OPEN THE GRAVES\nAND FIND YOUR REWARDS!", {0.0f, 80.0f}, {740.0f, 260.0f}, 64);
         const Ref<CSZLBGStartAlert> a(start);
@@ -549,7 +498,7 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
         });
         if (auto* zl = dynamic_cast<CSZLReel*>(reels)) zl->alert = start;
     } else {
-        auto* start = BuildAlert<CSLFBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
+        auto* start = scenes::BuildAlert<CSLFBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
         AddLabel("Text", parts.panel, "SPIN THE MILL\nAND WIN FREE SPINS!", {0.0f, 80.0f}, {740.0f, 260.0f}, 64);
         const Ref<CSLFBGStartAlert> a(start);
         Object* layout = Node("Layout", parts.panel, {0.0f, -270.0f}, {800.0f, 140.0f});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
 #include "core/CSGlowAnimation.h"
 #include "core/CSReels.h"
@@ -212,42 +213,10 @@ CSLFBonusGame* BuildWindow(Object* canvas, const CSLFBGMillData& data) {
 // The win alert, laid out like the machine's other alerts: dark backdrop, ribbon, title and
 // board, authored hidden.
 CSLFBSWinAlert* BuildWinAlert(Object* canvas, CSBankCoinPanel* coins) {
-    Object* o = CreateUIObject("MillWinAlert", canvas);
-    RectTransform::Of(o)->Stretch();
-    Image* backdrop = o->AddComponent<Image>();
-    backdrop->set_color(Color::black().WithAlpha(0.0f));
-    auto* canvasGroup = o->AddComponent<CanvasGroup>();
-    canvasGroup->set_alpha(0.0f);
-    canvasGroup->blocksRaycasts = false;
-    canvasGroup->interactable = false;
+    scenes::AlertParts parts;
+    auto* alert = scenes::BuildAlert<CSLFBSWinAlert>(canvas, "MillWinAlert", "alerts/title_total_win.svg", parts);
+    Object* panel = parts.panel;
 
-    Object* content = CreateUIObject("Content", o);
-    RectTransform::Of(content)->Stretch();
-    auto* inner = content->AddComponent<CanvasGroup>();
-    inner->blocksRaycasts = false;
-    inner->interactable = false;
-
-    Object* boardArea = Node("Board", content, {0.0f, -120.0f}, {860.0f, 800.0f});
-    boardArea->AddComponent<RectMask2D>();
-    Image* panelImage = AddImage("Panel", boardArea, "alerts/board.svg", {0.0f, 0.0f}, {860.0f, 800.0f});
-    panelImage->raycastTarget = true;
-    Object* panel = panelImage->gameObject();
-    Image* ribbon = AddImage("Ribbon", content, "alerts/ribbon.svg", {0.0f, 330.0f}, {1000.0f, 180.0f});
-    ribbon->type = Image::Type::Sliced;
-    ribbon->border = {120.0f, 40.0f, 120.0f, 40.0f};
-    Object* titleArea = Node("TitleArea", content, {0.0f, 345.0f}, {820.0f, 200.0f});
-    titleArea->AddComponent<RectMask2D>();
-    Image* title = AddImage("Title", titleArea, "alerts/title_total_win.svg", {0.0f, 0.0f}, {800.0f, 180.0f});
-    auto* glow = title->gameObject()->AddComponent<CSGlowAnimation>();
-    glow->duration = 1.0f;
-    glow->width = 0.25f;
-
-    auto* alert = o->AddComponent<CSLFBSWinAlert>();
-    alert->ribbon = RectTransform::Of(ribbon->gameObject());
-    alert->title = RectTransform::Of(titleArea);
-    alert->board = RectTransform::Of(boardArea);
-    alert->canvas = canvasGroup;
-    alert->innerCanvas = inner;
     alert->coinPanel = coins;
 
     auto* board = panel->AddComponent<CSLFBGAlertBoard>();
@@ -308,7 +277,6 @@ CSLFBonusGame* BuildMillGame(Object* canvas, CSReels* reels, CSBankCoinPanel* co
     CSLFBSWinAlert* alert = BuildWinAlert(canvas, coins);
     alert->bonusGame = game;
     alert->reels = reels;
-    alert->fireworks = scenes::AlertFireworks();
     game->alert = alert;
     if (auto* start = dynamic_cast<CSLFBGStartAlert*>(lf->alert.get())) start->bonusGame_ = game;
     return game;
