@@ -13,7 +13,9 @@
 using nlohmann::json;
 using slots_test::Driver;
 using slots_test::Find;
+using slots_test::kNoWin;
 using slots_test::Ok;
+using slots_test::Row;
 using slots_test::State;
 
 namespace {
@@ -21,14 +23,6 @@ namespace {
 void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 bool Tap(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "tap"}, {"path", path}}).value("handled", false); }
 
-json Row(std::vector<std::string> kinds) { return json(kinds); }
-
-// Nothing pays, no scatter.
-const json kNoWin = json::array({
-    Row({"Symbol_10", "Symbol_8", "Symbol_11", "Symbol_8", "Symbol_4"}),
-    Row({"Symbol_6", "Symbol_11", "Symbol_6", "Symbol_9", "Symbol_9"}),
-    Row({"Symbol_3", "Symbol_8", "Symbol_10", "Symbol_11", "Symbol_10"}),
-});
 // Three scatters, and lines 4, 12 and 14 win (two Symbol_11 each): a win is held on the panel.
 const json kThreeScatters = json::array({
     Row({"Symbol_3", "Symbol_6", "Symbol_7", "SymbolScatter", "SymbolScatter"}),

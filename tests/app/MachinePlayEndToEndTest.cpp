@@ -13,7 +13,9 @@
 using nlohmann::json;
 using slots_test::Driver;
 using slots_test::Find;
+using slots_test::kNoWin;
 using slots_test::Ok;
+using slots_test::Row;
 using slots_test::State;
 
 namespace {
@@ -27,19 +29,11 @@ json StepTo(Driver& d, double time) {
     return State(d);
 }
 
-json Row(std::vector<std::string> kinds) { return json(kinds); }
-
 // Lines 4, 12 and 14 win (two Symbol_11 each) on every machine; nothing else pays.
 const json kThreeLines = json::array({
     Row({"Symbol_3", "Symbol_6", "Symbol_7", "Symbol_4", "Symbol_10"}),
     Row({"Symbol_9", "Symbol_11", "Symbol_7", "Symbol_11", "Symbol_10"}),
     Row({"Symbol_11", "Symbol_10", "Symbol_3", "Symbol_9", "Symbol_8"}),
-});
-// Nothing pays, no scatter.
-const json kNoWin = json::array({
-    Row({"Symbol_10", "Symbol_8", "Symbol_11", "Symbol_8", "Symbol_4"}),
-    Row({"Symbol_6", "Symbol_11", "Symbol_6", "Symbol_9", "Symbol_9"}),
-    Row({"Symbol_3", "Symbol_8", "Symbol_10", "Symbol_11", "Symbol_10"}),
 });
 // SevenSlots: four scatters and line 18 paying three Symbol_10 (50 line bets).
 const json kFourScatters = json::array({

@@ -211,4 +211,13 @@ inline nlohmann::json Ok(Driver& d, const nlohmann::json& request) {
 inline nlohmann::json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
 inline nlohmann::json Find(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "find"}, {"path", path}})["object"]; }
 
+// One row of a rigged window (kind names, left to right).
+inline nlohmann::json Row(std::vector<std::string> kinds) { return nlohmann::json(std::move(kinds)); }
+// A window where nothing pays and no scatter shows, on every machine.
+inline const nlohmann::json kNoWin = nlohmann::json::array({
+    Row({"Symbol_10", "Symbol_8", "Symbol_11", "Symbol_8", "Symbol_4"}),
+    Row({"Symbol_6", "Symbol_11", "Symbol_6", "Symbol_9", "Symbol_9"}),
+    Row({"Symbol_3", "Symbol_8", "Symbol_10", "Symbol_11", "Symbol_10"}),
+});
+
 }  // namespace slots_test
