@@ -278,10 +278,17 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    if (o.automation) return RunAutomation(o, answerFd);
-    if (!o.screenshot.empty()) return RunScreenshot(o, scene);
-    if (o.headless) return RunHeadless(o, scene);
-    return RunWindow(scene);
+    // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
+    // run with its message instead of an abort.
+    try {
+        if (o.automation) return RunAutomation(o, answerFd);
+        if (!o.screenshot.empty()) return RunScreenshot(o, scene);
+        if (o.headless) return RunHeadless(o, scene);
+        return RunWindow(scene);
+    } catch (const std::exception& e) {
+        std::cerr << "slots: cannot go on: " << e.what() << "\n";
+        return Shutdown(kBadGameData);
+    }
 }
 
 }  // namespace app
