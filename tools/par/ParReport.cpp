@@ -366,17 +366,24 @@ std::vector<std::filesystem::path> WriteCharts(const Sheet& sheet, const std::fi
     return written;
 }
 
-std::string ReadmeFigures(const std::vector<ExactSheet>& sheets) {
+std::string ReadmeFigures(const std::vector<Machine>& machines) {
     std::string out = std::string(kReadmeBegin) + "\n";
-    out += "| Machine | Total bet | Base lines | Bonus coins | Free games | Return to player | Bonus chance |\n";
-    out += "|---|---|---|---|---|---|---|\n";
-    for (const ExactSheet& e : sheets) {
-        out += Format("| %s | %d | %.2f %% | %.2f %% | %.2f %% | %.2f %% | %s |\n", e.machine.c_str(), e.bet.totalBet, 100 * e.lineReturn,
-                      100 * e.bonusCoinReturn, 100 * e.freeGameReturn, 100 * e.totalReturn, OneIn(e.bonusChance).c_str());
+    out += "| Machine | Total bet | Base lines | Bonus coins | Free games | Return to player | Bonus chance | At the highest bet | Under 100 % from a total bet of |\n";
+    out += "|---|---|---|---|---|---|---|---|---|\n";
+    for (const Machine& m : machines) {
+        const ExactSheet e = ComputeExact(m, 1);
+        const ExactSheet top = ComputeExact(m, m.data().maxStep);
+        // Bonus coins are fixed amounts: their share falls as the bet grows; the rest does not.
+        const double coinsPerSpin = e.bonusCoinReturn * e.bet.totalBet;
+        const double rest = e.lineReturn + e.freeGameReturn;
+        out += Format("| %s | %d | %.2f %% | %.2f %% | %.2f %% | %.2f %% | %s | %.2f %% (%d) | %s |\n", e.machine.c_str(), e.bet.totalBet, 100 * e.lineReturn,
+                      100 * e.bonusCoinReturn, 100 * e.freeGameReturn, 100 * e.totalReturn, OneIn(e.bonusChance).c_str(), 100 * top.totalReturn,
+                      top.bet.totalBet, rest < 1.0 ? Format("%.0f", coinsPerSpin / (1.0 - rest)).c_str() : "never");
     }
     out += "\n| Machine | Scatters | Chance | Bonus coins | Free spins | Multiplier | Expanding wilds |\n";
     out += "|---|---|---|---|---|---|---|\n";
-    for (const ExactSheet& e : sheets) {
+    for (const Machine& m : machines) {
+        const ExactSheet e = ComputeExact(m, 1);
         for (const BonusAward& a : e.awards) {
             out += Format("| %s | %d%s | %s | %.1f | %.2f | %.3f | %.2f %% |\n", e.machine.c_str(), a.scatters, a.scatters == kMostScatters ? " or more" : "",
                           OneIn(a.chance).c_str(), a.coins, a.freeSpins, a.multiplier, 100 * a.expandChance);

@@ -47,9 +47,9 @@ std::string WinChartSvg(const Sheet& sheet);
 std::string ReturnChartSvg(const Sheet& sheet);
 std::vector<std::filesystem::path> WriteCharts(const Sheet& sheet, const std::filesystem::path& dir);
 
-// The exact figures as the markdown that assets/README.md carries between the two markers.
+// The exact figures, at the lowest and the highest bet, as the markdown that assets/README.md carries between the two markers.
 inline constexpr const char* kReadmeBegin = "<!-- slots-par figures: begin -->";
 inline constexpr const char* kReadmeEnd = "<!-- slots-par figures: end -->";
-std::string ReadmeFigures(const std::vector<ExactSheet>& sheets);
+std::string ReadmeFigures(const std::vector<Machine>& machines);
 
 }  // namespace par

@@ -124,6 +124,12 @@ int main(int argc, char** argv) {
             }
         }
         if (names.empty()) throw std::invalid_argument("no machine given (see --help)");
+        if (readme) {
+            std::vector<par::Machine> machines;
+            for (const std::string& name : names) machines.push_back(par::Machine::Load(name, assets));
+            std::cout << par::ReadmeFigures(machines);
+            return 0;
+        }
 
         std::vector<par::Sheet> sheets;
         if (merge) {
@@ -166,7 +172,7 @@ int main(int argc, char** argv) {
             for (const std::string& name : names) {
                 const par::Machine m = par::Machine::Load(name, assets);
                 par::Sheet sheet{par::ComputeExact(m, sim.betStep), std::nullopt, std::nullopt};
-                if (sim.spins > 0 && !readme) {
+                if (sim.spins > 0) {
                     par::SimOptions o = sim;
                     if (progress) {
                         const auto started = std::chrono::steady_clock::now();
@@ -174,7 +180,7 @@ int main(int argc, char** argv) {
                     }
                     sheet.sim = par::Simulate(m, o);
                 }
-                if (players > 0 && !readme) {
+                if (players > 0) {
                     economy.players = players;
                     sheet.economy = par::SimulatePlayers(m, economy);
                 }
@@ -182,12 +188,6 @@ int main(int argc, char** argv) {
             }
         }
 
-        if (readme) {
-            std::vector<par::ExactSheet> exact;
-            for (const par::Sheet& s : sheets) exact.push_back(s.exact);
-            std::cout << par::ReadmeFigures(exact);
-            return 0;
-        }
         for (const par::Sheet& s : sheets) {
             if (json) {
                 std::cout << par::JsonReport(s).dump() << "\n";
