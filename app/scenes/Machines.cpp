@@ -10,6 +10,7 @@
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Graves.h"
 #include "app/scenes/Mill.h"
+#include "app/scenes/SaveNotice.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -573,6 +574,7 @@ void BuildMachineScene(const std::string& machine) {
     BuildAlerts(canvas, machine, reels, coins, xp);
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
+    BuildSaveNotice(canvas);
 }
 
 const char* const* MachineSceneNames() {
