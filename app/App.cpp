@@ -18,6 +18,7 @@
 #include "app/JourneyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
+#include "app/PrefsAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -105,6 +106,7 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallMillAutomation();
     InstallGravesAutomation();
     InstallJourneyAutomation();
+    InstallPrefsAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
