@@ -16,6 +16,7 @@
 #include "app/DataPaths.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
+#include "app/JourneyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "economy/CSNumberCulture.h"
@@ -104,6 +105,7 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallGambleAutomation();
     InstallMillAutomation();
     InstallGravesAutomation();
+    InstallJourneyAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
@@ -284,10 +286,17 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    if (o.automation) return RunAutomation(o, answerFd);
-    if (!o.screenshot.empty()) return RunScreenshot(o, scene);
-    if (o.headless) return RunHeadless(o, scene);
-    return RunWindow(scene);
+    // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
+    // run with its message instead of an abort.
+    try {
+        if (o.automation) return RunAutomation(o, answerFd);
+        if (!o.screenshot.empty()) return RunScreenshot(o, scene);
+        if (o.headless) return RunHeadless(o, scene);
+        return RunWindow(scene);
+    } catch (const std::exception& e) {
+        std::cerr << "slots: cannot go on: " << e.what() << "\n";
+        return Shutdown(kBadGameData);
+    }
 }
 
 }  // namespace app

@@ -46,11 +46,6 @@ std::vector<DataPaths> DataCandidates(const DataPlaces& places) {
 DataSearch FindDataPaths(const std::string& assetsOption, const std::string& soundsOption, const DataPlaces& places) {
     DataSearch r;
     r.paths = {assetsOption, soundsOption};
-    for (const auto& [option, path] : {std::pair{"--assets", assetsOption}, std::pair{"--sounds", soundsOption}})
-        if (!path.empty() && !IsFolder(path)) {
-            r.error = std::string(option) + " " + path + ": no such folder\n";
-            return r;
-        }
     if (!assetsOption.empty() && !soundsOption.empty()) return r;
 
     // Assets and sounds come from one place, so an installed game never mixes in a stray folder.

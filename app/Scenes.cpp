@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/scenes/Loading.h"
 #include "app/scenes/Machines.h"
 #include "app/scenes/SceneBuilders.h"
 #include "platform/engine/Scene.h"
@@ -9,6 +10,7 @@ namespace app {
 void RegisterScenes() {
     engine::SceneManager::Register("Demo", scenes::BuildDemo);
     RegisterMachineScenes();
+    RegisterLoadingScenes();
 }
 
 // Until the lobby exists the game opens on the first machine.

@@ -202,10 +202,10 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const std::string& machine, cons
     AddLabel("Caption", betBox->gameObject(), "TOTAL BET", {0.0f, 38.0f}, {260.0f, 36.0f}, 30, look.accent);
     Text* bet = AddLabel("Bet", betBox->gameObject(), "0", {0.0f, -12.0f}, {260.0f, 70.0f}, 60);
 
-    AddButton("BetDown", panelObject, "ui/button_minus.svg", {-450.0f, -80.0f}, {120.0f, 120.0f}, [p] {
+    Button* betDown = AddButton("BetDown", panelObject, "ui/button_minus.svg", {-450.0f, -80.0f}, {120.0f, 120.0f}, [p] {
         if (p) p->OnChangeMultipiler(-1);
     });
-    AddButton("BetUp", panelObject, "ui/button_plus.svg", {-50.0f, -80.0f}, {120.0f, 120.0f}, [p] {
+    Button* betUp = AddButton("BetUp", panelObject, "ui/button_plus.svg", {-50.0f, -80.0f}, {120.0f, 120.0f}, [p] {
         if (p) p->OnChangeMultipiler(1);
     });
     Button* maxBet = AddButton("MaxBet", panelObject, "ui/button_maxbet.svg", {-250.0f, -200.0f}, {300.0f, 92.0f}, [p] {
@@ -224,6 +224,9 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const std::string& machine, cons
     panelObject->AddComponent<CSSpinKey>()->spin = spin;
 
     panel->spinButton = spin;
+    panel->betDownButton = betDown;
+    panel->betUpButton = betUp;
+    panel->betMaxButton = maxBet;
     panel->betLabel = bet;
     panel->winLabel = win;
     panel->minBet = data.minBet;
@@ -512,7 +515,7 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
 }  // namespace
 
 void BuildMachineScene(const std::string& machine) {
-    const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine));
+    const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine), machine);
     const Look look = LookOf(machine);
 
     BuildManagers();

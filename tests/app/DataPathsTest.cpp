@@ -76,10 +76,6 @@ TEST(DataPaths, FindsTheFirstPlaceWithTheGameOrNamesEveryPlaceSearched) {
     EXPECT_EQ(s.paths.assets, root / "mine");
     EXPECT_EQ(s.paths.sounds, root / "prefix/share/slots/sounds");
 
-    // Given folders that do not exist are named.
-    s = app::FindDataPaths((root / "nowhere").string(), "", p);
-    EXPECT_EQ(s.error, "--assets " + (root / "nowhere").string() + ": no such folder\n");
-
     // Nothing anywhere: the message names every place searched and the way out.
     fs::remove_all(root / "prefix");
     fs::remove_all(root / "xdg-b");

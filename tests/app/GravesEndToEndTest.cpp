@@ -144,7 +144,7 @@ TEST(GravesEndToEnd, FreeSpins8AndMultiplier2Give13FreeSpinsAtMultiplier3) {
     Step(d, 1.05 + 1.6);
     EXPECT_EQ(State(d)["alert"], json({{"name", "GravesWinAlert"}, {"reward", 1500}}));
     EXPECT_EQ(Find(d, kBoard + "FreeSpins/Text")["text"], "13");
-    EXPECT_EQ(Find(d, kBoard + "Multiplier/Text")["text"], "X2");
+    EXPECT_EQ(Find(d, kBoard + "Multiplier/Text")["text"], "X3") << "the multiplier the free game runs at";
     EXPECT_EQ(Find(d, kBoard + "Multiplier")["active"], true);
     EXPECT_TRUE(Tap(d, kBoard + "Layout/Collect"));
     s = State(d);

@@ -130,7 +130,16 @@ TEST(MachineEndToEnd, TooFewCoinsStartNothingAndBadRequestsChangeNothing) {
     s = State(d);
     EXPECT_EQ(s["step"], 4);
     EXPECT_EQ(s["totalBet"], 4 * minBet);
-    EXPECT_EQ(d.Send({{"cmd", "set"}, {"step", 99}})["ok"], false);
+    const json refusedSets[] = {
+        {{"step", 99}}, {{"step", 0}}, {{"step", 2.5}}, {{"coins", -1}}, {{"coins", 1e40}}, {{"win", -100}},
+        {{"xp", -5}}, {{"level", 1e9}}, {{"level", 0}}, {{"bogus", 1}}, {{"coins", 100}, {"level", -1}},
+    };
+    const json before = State(d);
+    for (json request : refusedSets) {
+        request["cmd"] = "set";
+        EXPECT_EQ(d.Send(request)["ok"], false) << request.dump();
+    }
+    for (const char* key : {"coins", "win", "level", "xp", "step"}) EXPECT_EQ(State(d)[key], before[key]) << key;
     EXPECT_EQ(d.Send({{"cmd", "rig"}, {"window", json::array({json::array({"Symbol_3"})})}})["ok"], false);
     EXPECT_EQ(d.Send({{"cmd", "rig"}, {"windows", json::array({kMiddleRowOfNines, "nonsense"})}})["ok"], false);
     s = State(d);

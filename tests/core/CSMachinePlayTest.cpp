@@ -296,6 +296,49 @@ TEST_F(PlayTest, FreeSpinWinsCountByTheMultiplier) {
     }
 }
 
+// A free game plays at the bet that triggered it: from the scatter spin's bonus start to the
+// free game's end the bet buttons are unusable and the bet does not move.
+TEST_F(PlayTest, TheBetIsLockedFromTheBonusStartToTheFreeGameEnd) {
+    for (Theme theme : {Theme::Zombieland, Theme::LuckyFarm, Theme::SevenSlots}) {
+        SCOPED_TRACE(static_cast<int>(theme));
+        Machine m = Play(theme);
+        const std::int32_t bet = m.panel->totalBet();
+        const auto expectLocked = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_TRUE(m.panel->betLocked());
+            for (engine::Button* b : {m.betUp, m.betDown, m.betMax}) EXPECT_FALSE(b->interactable()) << b->gameObject()->name();
+            m.panel->OnBetMax();
+            m.panel->OnChangeMultipiler(1);
+            EXPECT_EQ(m.panel->totalBet(), bet);
+        };
+        CSWindow w = kNoWin;
+        w[0][0] = K::SymbolScatter;
+        w[0][2] = K::SymbolScatter;
+        w[2][4] = K::SymbolScatter;
+        rig.Push(w);
+        m.reels->Spin();
+        UntilStopped(m);
+        engine::Engine::step(kFrame);
+        expectLocked("bonus started");
+
+        rig.Push(kNoWin);
+        m.reels->set_freeGame(true);
+        m.freePanel->set_freeSpins(1);
+        StepFor(1.0f + 2 * kFrame);
+        ASSERT_TRUE(m.reels->isSpinning());
+        expectLocked("free spin");
+        UntilStopped(m);
+        StepFor(0.5f);
+        ASSERT_FALSE(m.reels->freeGame());
+
+        EXPECT_FALSE(m.panel->betLocked());
+        EXPECT_TRUE(m.betUp->interactable());
+        m.panel->OnBetMax();
+        EXPECT_EQ(m.panel->totalBet(), m.panel->minBet * m.panel->maxStep);
+        engine::Engine::Reset();
+    }
+}
+
 TEST_F(PlayTest, FreeGameOfNoSpinsEndsAfterOneSecondWithoutASpin) {
     Machine m = Play(Theme::Zombieland);
     m.reels->set_freeGame(true);
