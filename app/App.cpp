@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/Automation.h"
+#include "app/DataPaths.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
 #include "app/JourneyAutomation.h"
@@ -266,8 +267,13 @@ int RunApp(const Options& o) {
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     if (o.seed) engine::Random::Seed(*o.seed);
     if (!ApplyNumberCulture(o.culture)) return 2;
-    engine::Assets::SetRoot(o.assetsDir.empty() ? std::string(SLOTS_ASSETS_DIR) : o.assetsDir);
-    engine::AudioClips::SetFolder(o.soundsDir.empty() ? std::string(SLOTS_SOUNDS_DIR) : o.soundsDir);
+    const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
+    if (!data.error.empty()) {
+        std::cerr << "slots: " << data.error;
+        return 2;
+    }
+    engine::Assets::SetRoot(data.paths.assets.string());
+    engine::AudioClips::SetFolder(data.paths.sounds);
     engine::Screen::SetSize(o.width, o.height);
     // Without a window nothing can open a link: it is logged and counts as opened.
     engine::Application::SetUrlOpener([](const std::string& url) {

@@ -184,9 +184,15 @@ TEST(AutomationDriver, ScreenshotWritesTheCurrentFrame) {
 TEST(CommandLine, HelpListsEveryOption) {
     const auto r = slots_test::Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--help", "--headless", "--data-dir", "--seed", "--scene", "--screenshot", "--time",
+    for (const char* option : {"--help", "--version", "--headless", "--data-dir", "--seed", "--scene", "--screenshot", "--time",
                                "--size", "--automation", "--log", "--assets", "--sounds"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, VersionPrintsTheProjectVersion) {
+    const auto r = slots_test::Run({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "slots " SLOTS_VERSION "\n");
 }
 
 TEST(CommandLine, BadArgumentsExitWithUsageError) {
