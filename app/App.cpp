@@ -15,6 +15,7 @@
 #include "app/Automation.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
+#include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "economy/CSNumberCulture.h"
@@ -103,6 +104,7 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallGambleAutomation();
     InstallMillAutomation();
     InstallGravesAutomation();
+    InstallLobbyAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);

@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/scenes/Lobby.h"
 #include "app/scenes/Machines.h"
 #include "app/scenes/SceneBuilders.h"
 #include "platform/engine/Scene.h"
@@ -9,9 +10,9 @@ namespace app {
 void RegisterScenes() {
     engine::SceneManager::Register("Demo", scenes::BuildDemo);
     RegisterMachineScenes();
+    RegisterLobbyScene();
 }
 
-// Until the lobby exists the game opens on the first machine.
-std::string DefaultScene() { return "Zombieland"; }
+std::string DefaultScene() { return "GameLobby"; }
 
 }  // namespace app
