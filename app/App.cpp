@@ -16,6 +16,7 @@
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
 #include "app/JourneyAutomation.h"
+#include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "economy/CSNumberCulture.h"
@@ -105,6 +106,7 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallMillAutomation();
     InstallGravesAutomation();
     InstallJourneyAutomation();
+    InstallLobbyAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);

@@ -29,6 +29,7 @@
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSSoundManager.h"
+#include "economy/CSTimerManager.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSCSWinAlert.h"
@@ -98,17 +99,6 @@ public:
         return spin->Press();
     }
 };
-
-void BuildManagers() {
-    // The process-wide managers; a copy made by a later scene destroys itself.
-    Object* managers = Object::Create("Managers");
-    managers->AddComponent<CSGameSettings>();
-    managers->AddComponent<CSGameManager>();
-    managers->AddComponent<CSFindMatchManager>();
-    Object* sounds = Object::Create("Sounds");
-    auto* manager = sounds->AddComponent<CSSoundManager>();
-    manager->sounds = CSSoundManager::DefaultSounds();
-}
 
 CSBankCoinPanel* BuildCoins(Object* top) {
     Object* coins = Node("Coins", top, {-270.0f, 0.0f}, {470.0f, 110.0f});
@@ -511,6 +501,18 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
 }
 
 }  // namespace
+
+void BuildManagers() {
+    // The process-wide managers; a copy made by a later scene destroys itself.
+    Object* managers = Object::Create("Managers");
+    managers->AddComponent<CSGameSettings>();
+    managers->AddComponent<CSGameManager>();
+    managers->AddComponent<CSFindMatchManager>();
+    managers->AddComponent<CSTimerManager>();  // after the saved record, which it reads
+    Object* sounds = Object::Create("Sounds");
+    auto* manager = sounds->AddComponent<CSSoundManager>();
+    manager->sounds = CSSoundManager::DefaultSounds();
+}
 
 void BuildMachineScene(const std::string& machine) {
     const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine));
