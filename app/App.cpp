@@ -15,6 +15,7 @@
 #include "app/Automation.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
+#include "app/JourneyAutomation.h"
 #include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
@@ -104,6 +105,7 @@ int RunAutomation(const std::string& scene, int answerFd) {
     InstallGambleAutomation();
     InstallMillAutomation();
     InstallGravesAutomation();
+    InstallJourneyAutomation();
     InstallLobbyAutomation();
     OpenScene(scene);
     FdBuf buf(answerFd);

@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/scenes/Loading.h"
 #include "app/scenes/Lobby.h"
 #include "app/scenes/Machines.h"
 #include "app/scenes/SceneBuilders.h"
@@ -10,6 +11,7 @@ namespace app {
 void RegisterScenes() {
     engine::SceneManager::Register("Demo", scenes::BuildDemo);
     RegisterMachineScenes();
+    RegisterLoadingScenes();
     RegisterLobbyScene();
 }
 

@@ -9,6 +9,7 @@
 #include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Graves.h"
+#include "app/scenes/Journey.h"
 #include "app/scenes/Mill.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
@@ -572,6 +573,7 @@ void BuildMachineScene(const std::string& machine) {
     BuildAlerts(canvas, machine, reels, coins, xp);
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
+    BuildMachineJourney(canvas, machine, data, reels, coins, xp);
 }
 
 const char* const* MachineSceneNames() {
