@@ -186,8 +186,12 @@ TEST(LobbyEndToEnd, TheLastMachineTimersAndDailyStateSurviveARestart) {
     EXPECT_EQ(Lobby(first)["highlighted"], nullptr);
     EXPECT_TRUE(Tap(first, "Canvas/Themes/Content/LuckyFarm/Image"));
     Step(first, 0.1);
+    EXPECT_EQ(State(first)["loading"], "LuckyFarm");
+    Step(first, 3.0);
     EXPECT_EQ(State(first)["scene"], "LuckyFarm");
-    Load(first, "GameLobby");
+    EXPECT_TRUE(Tap(first, "Canvas/TopPanel/Lobby"));
+    Step(first, 3.0);
+    ASSERT_EQ(State(first)["scene"], "GameLobby");
     EXPECT_EQ(Lobby(first)["highlighted"], "LuckyFarm");
     const float coins = Coins(first);
     Ok(first, {{"cmd", "quit"}});
@@ -219,6 +223,6 @@ TEST(LobbyEndToEnd, TheLastMachineTimersAndDailyStateSurviveARestart) {
 
     // One press on the highlighted tile starts its machine.
     EXPECT_TRUE(Tap(second, "Canvas/Themes/Content/LuckyFarm/Image"));
-    Step(second, 0.1);
+    Step(second, 3.0);
     EXPECT_EQ(State(second)["scene"], "LuckyFarm");
 }
