@@ -17,6 +17,7 @@
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
 #include "app/JourneyAutomation.h"
+#include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
@@ -100,7 +101,7 @@ int RunScreenshot(const Options& o, const std::string& scene) {
     return Shutdown(0);
 }
 
-int RunAutomation(const Options& o, int answerFd) {
+int RunAutomation(const std::string& scene, int answerFd) {
     Automation::Install();
     InstallMachineAutomation();
     InstallGambleAutomation();
@@ -108,7 +109,8 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallGravesAutomation();
     InstallJourneyAutomation();
     InstallPrefsAutomation();
-    if (!o.scene.empty()) OpenScene(o.scene);
+    InstallLobbyAutomation();
+    OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
     const int code = Automation::Run(std::cin, answers);
@@ -291,7 +293,7 @@ int RunApp(const Options& o) {
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.
     try {
-        if (o.automation) return RunAutomation(o, answerFd);
+        if (o.automation) return RunAutomation(scene, answerFd);
         if (!o.screenshot.empty()) return RunScreenshot(o, scene);
         if (o.headless) return RunHeadless(o, scene);
         return RunWindow(scene);
