@@ -28,8 +28,10 @@
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
+#include "economy/CSSceneManager.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSTimerManager.h"
+#include "economy/ScreenScaler.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSCSWinAlert.h"
@@ -509,6 +511,8 @@ void BuildManagers() {
     managers->AddComponent<CSGameManager>();
     managers->AddComponent<CSFindMatchManager>();
     managers->AddComponent<CSTimerManager>();  // after the saved record, which it reads
+    managers->AddComponent<CSSceneManager>();
+    managers->AddComponent<ScreenScaler>();
     Object* sounds = Object::Create("Sounds");
     auto* manager = sounds->AddComponent<CSSoundManager>();
     manager->sounds = CSSoundManager::DefaultSounds();
