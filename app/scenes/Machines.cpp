@@ -511,6 +511,8 @@ void BuildManagers() {
     managers->AddComponent<CSGameManager>();
     managers->AddComponent<CSFindMatchManager>();
     managers->AddComponent<CSTimerManager>();  // after the saved record, which it reads
+    // The loader and the screen fitting too: a later scene's copy of these managers removes
+    // itself whole, so a manager that only some scenes bring would go with it.
     managers->AddComponent<CSSceneManager>();
     managers->AddComponent<ScreenScaler>();
     Object* sounds = Object::Create("Sounds");
