@@ -226,3 +226,29 @@ TEST(LobbyEndToEnd, TheLastMachineTimersAndDailyStateSurviveARestart) {
     Step(second, 3.0);
     EXPECT_EQ(State(second)["scene"], "LuckyFarm");
 }
+
+// The menu shows the small settings; pressing on them keeps it open, pressing elsewhere or
+// Escape closes it; while open it takes the keys.
+TEST(LobbyEndToEnd, TheMenuClosesOnAPressOutsideOrEscape) {
+    Driver d;
+    const std::string popup = "Canvas/MenuPanel/SettingsSmall";
+    EXPECT_TRUE(Tap(d, "Canvas/TopPanel/Menu"));
+    Step(d, 0.5);
+    EXPECT_EQ(Lobby(d)["menuOpen"], true);
+    EXPECT_EQ(Find(d, popup + "/Sound")["interactable"], true);
+    Tap(d, popup);
+    Step(d, 0.1);
+    EXPECT_EQ(Lobby(d)["menuOpen"], true);
+    Tap(d, "Canvas/Background");
+    Step(d, 0.1);
+    EXPECT_EQ(Lobby(d)["menuOpen"], false);
+
+    EXPECT_TRUE(Tap(d, "Canvas/TopPanel/Menu"));
+    Step(d, 0.5);
+    EXPECT_EQ(Ok(d, {{"cmd", "key"}, {"key", "space"}})["handled"], true);
+    EXPECT_EQ(Lobby(d)["menuOpen"], true);
+    EXPECT_EQ(Ok(d, {{"cmd", "key"}, {"key", "escape"}})["handled"], true);
+    Step(d, 0.5);
+    EXPECT_EQ(Lobby(d)["menuOpen"], false);
+    EXPECT_EQ(Find(d, popup + "/Sound")["interactable"], false);
+}
