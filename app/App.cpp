@@ -12,6 +12,7 @@
 #include <streambuf>
 #include <thread>
 
+#include "app/AdsSetup.h"
 #include "app/Automation.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
@@ -103,6 +104,7 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallGambleAutomation();
     InstallMillAutomation();
     InstallGravesAutomation();
+    InstallAdsAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
@@ -275,6 +277,11 @@ int RunApp(const Options& o) {
     const std::string scene = o.scene.empty() ? DefaultScene() : o.scene;
     if (!engine::SceneManager::IsRegistered(scene)) {
         std::cerr << "slots: no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+    std::string adsError;
+    if (!SetUpAds(o.automation, &adsError)) {
+        std::cerr << "slots: " << adsError << "\n";
         return 2;
     }
 

@@ -10,7 +10,7 @@
 
 namespace ads {
 
-class ScriptedAdNetwork final : public AdNetwork {
+class ScriptedAdNetwork : public AdNetwork {
 public:
     // Every call as one line: "LoadInterstitial inter-1", "ShowRewardedAd rew-1 placement", ...
     std::vector<std::string> calls;
