@@ -53,7 +53,7 @@ LoadingScreenPopup* LoadingScreenPopup::Create() {
     panel->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(0.5f);
     Object* backdrop = CreateUIObject("Backdrop", panel);
     RectTransform::Of(backdrop)->Stretch();
-    backdrop->AddComponent<Image>()->set_color({0.02f, 0.02f, 0.06f, 0.82f});
+    backdrop->AddComponent<Image>()->set_color({0.02f, 0.02f, 0.06f, 0.94f});
     auto label = [&](const char* name, const char* text, float y, int size) {
         Object* o = CreateUIObject(name, panel);
         RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, y}, {900.0f, 200.0f});
