@@ -16,6 +16,8 @@
 #include "app/Automation.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
+#include "app/JourneyAutomation.h"
+#include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "economy/CSNumberCulture.h"
@@ -98,14 +100,16 @@ int RunScreenshot(const Options& o, const std::string& scene) {
     return Shutdown(0);
 }
 
-int RunAutomation(const Options& o, int answerFd) {
+int RunAutomation(const std::string& scene, int answerFd) {
     Automation::Install();
     InstallMachineAutomation();
     InstallGambleAutomation();
     InstallMillAutomation();
     InstallGravesAutomation();
+    InstallJourneyAutomation();
+    InstallLobbyAutomation();
     InstallAdsAutomation();
-    if (!o.scene.empty()) OpenScene(o.scene);
+    OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
     const int code = Automation::Run(std::cin, answers);
@@ -285,7 +289,7 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    if (o.automation) return RunAutomation(o, answerFd);
+    if (o.automation) return RunAutomation(scene, answerFd);
     if (!o.screenshot.empty()) return RunScreenshot(o, scene);
     if (o.headless) return RunHeadless(o, scene);
     return RunWindow(scene);

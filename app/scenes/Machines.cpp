@@ -9,6 +9,7 @@
 #include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Graves.h"
+#include "app/scenes/Journey.h"
 #include "app/scenes/Mill.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
@@ -27,7 +28,10 @@
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
+#include "economy/CSSceneManager.h"
 #include "economy/CSSoundManager.h"
+#include "economy/CSTimerManager.h"
+#include "economy/ScreenScaler.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSCSWinAlert.h"
@@ -97,17 +101,6 @@ public:
         return spin->Press();
     }
 };
-
-void BuildManagers() {
-    // The process-wide managers; a copy made by a later scene destroys itself.
-    Object* managers = Object::Create("Managers");
-    managers->AddComponent<CSGameSettings>();
-    managers->AddComponent<CSGameManager>();
-    managers->AddComponent<CSFindMatchManager>();
-    Object* sounds = Object::Create("Sounds");
-    auto* manager = sounds->AddComponent<CSSoundManager>();
-    manager->sounds = CSSoundManager::DefaultSounds();
-}
 
 CSBankCoinPanel* BuildCoins(Object* top) {
     Object* coins = Node("Coins", top, {-270.0f, 0.0f}, {470.0f, 110.0f});
@@ -511,6 +504,22 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
 
 }  // namespace
 
+void BuildManagers() {
+    // The process-wide managers; a copy made by a later scene destroys itself.
+    Object* managers = Object::Create("Managers");
+    managers->AddComponent<CSGameSettings>();
+    managers->AddComponent<CSGameManager>();
+    managers->AddComponent<CSFindMatchManager>();
+    managers->AddComponent<CSTimerManager>();  // after the saved record, which it reads
+    // The loader and the screen fitting too: a later scene's copy of these managers removes
+    // itself whole, so a manager that only some scenes bring would go with it.
+    managers->AddComponent<CSSceneManager>();
+    managers->AddComponent<ScreenScaler>();
+    Object* sounds = Object::Create("Sounds");
+    auto* manager = sounds->AddComponent<CSSoundManager>();
+    manager->sounds = CSSoundManager::DefaultSounds();
+}
+
 void BuildMachineScene(const std::string& machine) {
     const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine));
     const Look look = LookOf(machine);
@@ -570,6 +579,7 @@ void BuildMachineScene(const std::string& machine) {
     BuildAlerts(canvas, machine, reels, coins, xp);
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
+    BuildMachineJourney(canvas, machine, data, reels, coins, xp);
 }
 
 const char* const* MachineSceneNames() {

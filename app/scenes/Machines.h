@@ -31,6 +31,11 @@ void RegisterMachineScenes();
 // The machine scene names, in lobby order.
 const char* const* MachineSceneNames();
 
+// Creates the process-wide managers of every scene ("Managers": saved record, game manager,
+// evaluator, timers, scene loader, screen fitting; "Sounds"); copies made by later scenes remove
+// themselves.
+void BuildManagers();
+
 // Builds one machine scene into the current scene (what the registered builders call).
 // Throws CSMachineDataError when the machine's data cannot be read.
 void BuildMachineScene(const std::string& machine);
