@@ -113,6 +113,30 @@ TEST(AdsEndToEnd, DoubleWatchedToTheEndPaysTwiceClosedEarlyPaysOnce) {
     EXPECT_EQ(d.Finish(), 0);
 }
 
+TEST(AdsEndToEnd, FreeCoinsPayFiveHundredOnlyAfterAWatchedVideo) {
+    Driver d;
+    Ok(d, {{"cmd", "load"}, {"scene", "SevenSlots"}});
+    Ok(d, {{"cmd", "ads"}, {"fill", 1}});
+    Ok(d, {{"cmd", "set"}, {"coins", 1000}});
+    Step(d, 3.0);
+    const std::string button = "Canvas/TopPanel/FreeCoins";
+    Ok(d, {{"cmd", "tap"}, {"path", button}});
+    Step(d, 0.1);
+    ASSERT_EQ(State(d)["ads"]["showing"], "rewarded");
+    Step(d, 14.0);
+    Ok(d, {{"cmd", "ad_close"}});
+    Step(d, 2.0);
+    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), 1000.0f) << "closed a second early: nothing";
+
+    Ok(d, {{"cmd", "tap"}, {"path", button}});
+    Step(d, 0.1);
+    ASSERT_EQ(State(d)["ads"]["showing"], "rewarded");
+    Ok(d, {{"cmd", "ad_close"}, {"watched", true}});
+    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), 1500.0f);
+    Ok(d, {{"cmd", "quit"}});
+    EXPECT_EQ(d.Finish(), 0);
+}
+
 TEST(AdsEndToEnd, NoFillMeansNoRewardAndAClearMessage) {
     Driver d;
     Ok(d, {{"cmd", "load"}, {"scene", "LuckyFarm"}});  // the driver's network starts with fill 0
