@@ -12,6 +12,7 @@
 #include <streambuf>
 #include <thread>
 
+#include "app/AdsSetup.h"
 #include "app/Automation.h"
 #include "app/DataPaths.h"
 #include "app/GambleAutomation.h"
@@ -110,6 +111,7 @@ int RunAutomation(const std::string& scene, int answerFd) {
     InstallJourneyAutomation();
     InstallPrefsAutomation();
     InstallLobbyAutomation();
+    InstallAdsAutomation();
     OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
@@ -287,6 +289,11 @@ int RunApp(const Options& o) {
     const std::string scene = o.scene.empty() ? DefaultScene() : o.scene;
     if (!engine::SceneManager::IsRegistered(scene)) {
         std::cerr << "slots: no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+    std::string adsError;
+    if (!SetUpAds(o.automation, &adsError)) {
+        std::cerr << "slots: " << adsError << "\n";
         return 2;
     }
 

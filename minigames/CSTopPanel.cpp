@@ -1,10 +1,10 @@
 #include "minigames/CSTopPanel.h"
 
+#include "ads/AdNetworksManager.h"
 #include "core/CSFreeGamePanel.h"
 #include "economy/CSLoading.h"
 #include "economy/CSSoundManager.h"
 #include "minigames/CSAlert.h"
-#include "minigames/CSAlertServices.h"
 #include "minigames/CSGamble.h"
 #include "minigames/CSLFBGBonusGame.h"
 #include "minigames/CSZLBGBonusGame.h"
@@ -21,10 +21,12 @@ void CSTopPanel::UpdateCoinText() {
 }
 
 void CSTopPanel::WatchRewarded() {
+    auto* ads = AdNetworks::AdNetworksManager::instance();
+    if (!ads) return;
     engine::Ref<CSTopPanel> self(this);
-    CSAlertServices::ads().ShowRewardedVideo("", [self](bool watched) {
+    ads->ShowRewardedVideo([self](bool watched) {
         if (watched && self) self->AddCoins(static_cast<float>(self->rewardedCoinAmount()));
-    });
+    }, "", false, "", nullptr);
 }
 
 void CSTopPanel::AddCoins(float coins) {

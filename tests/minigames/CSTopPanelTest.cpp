@@ -8,8 +8,9 @@
 
 #include "economy/CSBankCoinPanel.h"
 #include "economy/CSGameSettings.h"
-#include "minigames/CSAlertServices.h"
+#include "ads/AdNetworksManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdk/ads/ScriptedAdNetwork.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/UI.h"
 #include "tests/support/EngineFixture.h"
@@ -19,25 +20,13 @@ namespace {
 
 using engine::Engine;
 
-// Answers each video when the test says so.
-class HeldAds : public ICSAlertAds {
-public:
-    std::function<void(bool)> pending;
-    void ShowInterstitial() override {}
-    void ShowRewardedVideo(const std::string&, std::function<void(bool)> done) override { pending = std::move(done); }
-    void Answer(bool watched) {
-        auto done = std::move(pending);
-        pending = nullptr;
-        if (done) done(watched);
-    }
-};
 
 class TopPanelTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::DataFolder::SetOverride(folder.path());
-        CSAlertServices::SetAds(&ads);
+        ads::AdNetwork::SetCurrent(&net);
         engine::Object::Create("Settings")->AddComponent<CSGameSettings>()->set_coins(1000.0f);
         engine::Object* canvas = engine::CreateUIObject("Canvas", nullptr);
         canvas->AddComponent<engine::Canvas>();
@@ -48,15 +37,33 @@ protected:
         panel->coinPanel = coins;
         panel->_getCoinText = label;
         Engine::step(1.0f / 60.0f);
+        // The ad manager with one rewarded unit, started and loaded.
+        auto* m = AdNetworks::AdNetworksManager::instance();
+        m->settingsDefault->rewardedVideoUnits().adUnit()->identifier = "video";
+        Engine::run_for(0.1f);
+        net.SdkInitialized();
+        Engine::run_for(1.2f);
+        net.RewardedLoaded("video");
+    }
+
+    // The network plays the requested video to its end or closes it early; the next one loads.
+    void Answer(bool watched) {
+        ASSERT_EQ(net.Count("ShowRewardedAd video"), ++shown);
+        net.RewardedDisplayed("video");
+        if (watched) net.RewardedReceivedReward("video");
+        net.RewardedHidden("video");
+        Engine::run_for(0.05f);
+        net.RewardedLoaded("video");
     }
     void TearDown() override {
-        CSAlertServices::SetAds(nullptr);
         EngineTest::TearDown();
+        ads::AdNetwork::SetCurrent(nullptr);
         engine::DataFolder::SetOverride({});
     }
 
     test_support::TempFolder folder;
-    HeldAds ads;
+    ads::ScriptedAdNetwork net;
+    int shown = 0;
     CSBankCoinPanel* coins = nullptr;
     engine::Text* label = nullptr;
     CSTopPanel* panel = nullptr;
@@ -65,11 +72,11 @@ protected:
 TEST_F(TopPanelTest, WatchedVideoPaysTheAmountOthersPayNothing) {
     EXPECT_EQ(label->text(), "Get +500 coins");
     panel->OnBuyCoins();
-    ads.Answer(false);
+    Answer(false);
     EXPECT_FLOAT_EQ(coins->bank(), 1000.0f);
 
     panel->OnBuyCoins();
-    ads.Answer(true);
+    Answer(true);
     EXPECT_FLOAT_EQ(coins->bank(), 1500.0f);
     EXPECT_FLOAT_EQ(CSGameSettings::instance->coins(), 1500.0f);
     Engine::run_for(0.5f);
@@ -80,7 +87,7 @@ TEST_F(TopPanelTest, WatchedVideoPaysTheAmountOthersPayNothing) {
     // The amount is read when the video ends.
     panel->OnBuyCoins();
     panel->defaultRewardedCoinsAmount = 750;
-    ads.Answer(true);
+    Answer(true);
     EXPECT_FLOAT_EQ(coins->bank(), 2250.0f);
 }
 
@@ -88,7 +95,7 @@ TEST_F(TopPanelTest, VideoEndingAfterThePanelIsGonePaysNothing) {
     panel->OnBuyCoins();
     engine::Destroy(panel->gameObject());
     Engine::step(1.0f / 60.0f);
-    ads.Answer(true);
+    Answer(true);
     EXPECT_FLOAT_EQ(CSGameSettings::instance->coins(), 1000.0f);
 }
 
