@@ -17,6 +17,7 @@
 #include "app/GravesAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
+#include "app/StoreAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -103,6 +104,7 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallGambleAutomation();
     InstallMillAutomation();
     InstallGravesAutomation();
+    InstallStoreAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);

@@ -10,6 +10,7 @@
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Graves.h"
 #include "app/scenes/Mill.h"
+#include "app/scenes/Store.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -27,6 +28,7 @@
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
+#include "economy/CSGameStore.h"
 #include "economy/CSSoundManager.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
@@ -104,6 +106,7 @@ void BuildManagers() {
     managers->AddComponent<CSGameSettings>();
     managers->AddComponent<CSGameManager>();
     managers->AddComponent<CSFindMatchManager>();
+    scenes::AddPurchaseManager(managers);
     Object* sounds = Object::Create("Sounds");
     auto* manager = sounds->AddComponent<CSSoundManager>();
     manager->sounds = CSSoundManager::DefaultSounds();
@@ -570,6 +573,11 @@ void BuildMachineScene(const std::string& machine) {
     BuildAlerts(canvas, machine, reels, coins, xp);
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
+
+    // The coin store, over everything else, opened by the "+" between coins and experience.
+    CSGameStore* store = scenes::BuildStoreWindow(canvas, coins);
+    Button* storeButton = AddButton("Store", top, "ui/button_plus.svg", {0.0f, 0.0f}, {80.0f, 80.0f}, [] {});
+    scenes::OpenStoreOnClick(storeButton, store);
 }
 
 const char* const* MachineSceneNames() {
