@@ -82,6 +82,19 @@ TEST(StoreEndToEnd, BuyingAPackInAMachineRaisesTheBalanceAndTheLabelFollows) {
     EXPECT_EQ(d.Send({{"cmd", "purchase_outcome"}, {"result", "maybe"}})["ok"], false);
 }
 
+// The payment sheet belongs to the system: it stays through a scene switch, and its answer
+// is credited and shown by the scene that is there when it comes.
+TEST(StoreEndToEnd, APaymentAnsweredAfterASceneSwitchIsCreditedAndShown) {
+    Driver d;
+    OpenStore(d, "Zombieland");
+    Ok(d, {{"cmd", "tap"}, {"path", kPack50k}});
+    Ok(d, {{"cmd", "load"}, {"scene", "LuckyFarm"}});
+    Ok(d, {{"cmd", "tap"}, {"path", "PaymentSheet/Panel/Buy"}});
+    Ok(d, {{"cmd", "step"}, {"seconds", 0.1}});
+    EXPECT_EQ(State(d)["coins"], 52500.0);
+    EXPECT_EQ(Find(d, "Canvas/TopPanel/Coins/Label")["text"], "$52.50K");
+}
+
 // The process is killed (SIGKILL) at each step between the payment's approval and the done
 // mark; the next start credits the pack exactly once and leaves nothing pending.
 TEST(StoreEndToEnd, APurchaseKilledAtAnyStepIsCreditedExactlyOnceAfterTheNextStart) {
