@@ -15,6 +15,8 @@
 #include "app/Automation.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
+#include "app/JourneyAutomation.h"
+#include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "app/StoreAutomation.h"
@@ -104,6 +106,8 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallGambleAutomation();
     InstallMillAutomation();
     InstallGravesAutomation();
+    InstallJourneyAutomation();
+    InstallLobbyAutomation();
     InstallStoreAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);

@@ -9,6 +9,7 @@
 #include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Graves.h"
+#include "app/scenes/Journey.h"
 #include "app/scenes/Mill.h"
 #include "app/scenes/Store.h"
 #include "core/CSBottomPanel.h"
@@ -30,6 +31,7 @@
 #include "economy/CSGameSettings.h"
 #include "economy/CSGameStore.h"
 #include "economy/CSSoundManager.h"
+#include "economy/CSTimerManager.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSCSWinAlert.h"
@@ -99,18 +101,6 @@ public:
         return spin->Press();
     }
 };
-
-void BuildManagers() {
-    // The process-wide managers; a copy made by a later scene destroys itself.
-    Object* managers = Object::Create("Managers");
-    managers->AddComponent<CSGameSettings>();
-    managers->AddComponent<CSGameManager>();
-    managers->AddComponent<CSFindMatchManager>();
-    scenes::AddPurchaseManager(managers);
-    Object* sounds = Object::Create("Sounds");
-    auto* manager = sounds->AddComponent<CSSoundManager>();
-    manager->sounds = CSSoundManager::DefaultSounds();
-}
 
 CSBankCoinPanel* BuildCoins(Object* top) {
     Object* coins = Node("Coins", top, {-270.0f, 0.0f}, {470.0f, 110.0f});
@@ -514,6 +504,19 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
 
 }  // namespace
 
+void BuildManagers() {
+    // The process-wide managers; a copy made by a later scene destroys itself.
+    Object* managers = Object::Create("Managers");
+    managers->AddComponent<CSGameSettings>();
+    managers->AddComponent<CSGameManager>();
+    managers->AddComponent<CSFindMatchManager>();
+    managers->AddComponent<CSTimerManager>();  // after the saved record, which it reads
+    scenes::AddPurchaseManager(managers);      // after the saved record, which it credits
+    Object* sounds = Object::Create("Sounds");
+    auto* manager = sounds->AddComponent<CSSoundManager>();
+    manager->sounds = CSSoundManager::DefaultSounds();
+}
+
 void BuildMachineScene(const std::string& machine) {
     const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine));
     const Look look = LookOf(machine);
@@ -573,11 +576,13 @@ void BuildMachineScene(const std::string& machine) {
     BuildAlerts(canvas, machine, reels, coins, xp);
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
+    BuildMachineJourney(canvas, machine, data, reels, coins, xp);
 
-    // The coin store, over everything else, opened by the "+" between coins and experience.
-    CSGameStore* store = scenes::BuildStoreWindow(canvas, coins);
-    Button* storeButton = AddButton("Store", top, "ui/button_plus.svg", {0.0f, 0.0f}, {80.0f, 80.0f}, [] {});
-    scenes::OpenStoreOnClick(storeButton, store);
+    // The coin store, over everything else, opened by the "+" at the end of the coin panel.
+    const Ref<CSGameStore> store(scenes::BuildStoreWindow(canvas, coins));
+    AddButton("Store", coins->gameObject(), "ui/button_plus.svg", {215.0f, 0.0f}, {90.0f, 90.0f}, [store] {
+        if (store) store->Appear();
+    });
 }
 
 const char* const* MachineSceneNames() {

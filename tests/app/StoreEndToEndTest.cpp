@@ -21,11 +21,11 @@ using slots_test::State;
 
 const std::string kPack50k = "Canvas/Store/Board/Packs/Content/Page0/Pack_coins_50k";
 
-// A machine with its store open, once the local store has finished starting.
-void OpenStore(Driver& d, const std::string& machine) {
-    Ok(d, {{"cmd", "load"}, {"scene", machine}});
+// A scene with its store open, once the local store has finished starting.
+void OpenStore(Driver& d, const std::string& scene, const std::string& button = "Canvas/TopPanel/Coins/Store") {
+    Ok(d, {{"cmd", "load"}, {"scene", scene}});
     Ok(d, {{"cmd", "step"}, {"seconds", 1.0}});
-    Ok(d, {{"cmd", "tap"}, {"path", "Canvas/TopPanel/Store"}});
+    Ok(d, {{"cmd", "tap"}, {"path", button}});
     Ok(d, {{"cmd", "step"}, {"seconds", 0.5}});
 }
 
@@ -80,6 +80,19 @@ TEST(StoreEndToEnd, BuyingAPackInAMachineRaisesTheBalanceAndTheLabelFollows) {
     EXPECT_FALSE(State(d)["store"]["open"]);
     EXPECT_NE(Ok(d, {{"cmd", "tap"}, {"path", kPack50k}})["target"], kPack50k);
     EXPECT_EQ(d.Send({{"cmd", "purchase_outcome"}, {"result", "maybe"}})["ok"], false);
+}
+
+TEST(StoreEndToEnd, TheLobbyStoreButtonOpensTheStoreAndAPurchaseShowsInTheLobby) {
+    Driver d;
+    OpenStore(d, "GameLobby", "Canvas/TopPanel/Store");
+    EXPECT_TRUE(State(d)["store"]["open"]);
+    Ok(d, {{"cmd", "purchase_outcome"}, {"result", "success"}});
+    Ok(d, {{"cmd", "tap"}, {"path", kPack50k}});
+    Ok(d, {{"cmd", "step"}, {"seconds", 0.5}});
+    const json state = State(d);
+    EXPECT_EQ(state["coins"], 52500.0);
+    EXPECT_EQ(state["store"]["coinsLabel"], "You already have <sprite=0> $52.50K coins");
+    EXPECT_EQ(Find(d, "Canvas/TopPanel/Coins/Label")["text"], "$52.50K");
 }
 
 // The payment sheet belongs to the system: it stays through a scene switch, and its answer
