@@ -100,7 +100,7 @@ int RunScreenshot(const Options& o, const std::string& scene) {
     return Shutdown(0);
 }
 
-int RunAutomation(const Options& o, int answerFd) {
+int RunAutomation(const std::string& scene, int answerFd) {
     Automation::Install();
     InstallMachineAutomation();
     InstallGambleAutomation();
@@ -109,7 +109,7 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallJourneyAutomation();
     InstallLobbyAutomation();
     InstallStoreAutomation();
-    if (!o.scene.empty()) OpenScene(o.scene);
+    OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
     const int code = Automation::Run(std::cin, answers);
@@ -284,7 +284,7 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    if (o.automation) return RunAutomation(o, answerFd);
+    if (o.automation) return RunAutomation(scene, answerFd);
     if (!o.screenshot.empty()) return RunScreenshot(o, scene);
     if (o.headless) return RunHeadless(o, scene);
     return RunWindow(scene);

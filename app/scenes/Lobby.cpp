@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/Journey.h"
+#include "app/scenes/Loading.h"
 #include "app/scenes/LobbyData.h"
 #include "app/scenes/LobbyKit.h"
 #include "app/scenes/LobbyWheel.h"
@@ -13,6 +15,7 @@
 #include "economy/CSGameLobby.h"
 #include "economy/CSLobbyDailyReward.h"
 #include "economy/CSLobbyPresent.h"
+#include "economy/CSSettingsPanel.h"
 #include "economy/CSToggleTap.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
@@ -66,22 +69,13 @@ CSBankCoinPanel* BuildCoins(Object* top) {
     return bank;
 }
 
-// The menu's popup: the sound switch and the way to the full settings. It is on the menu's
-// own layer, so pressing on it leaves the menu open.
-Object* BuildMenuPopup(Object* canvas) {
-    Object* popup = Node("MenuPanel", canvas, {-290.0f, 620.0f}, {440.0f, 300.0f});
-    popup->set_layer("MenuPanel");
-    popup->AddComponent<Collider2D>();
-    Image* back = popup->AddComponent<Image>();
-    back->set_sprite("ui/panel.svg");
-    back->type = Image::Type::Sliced;
-    back->border = {48.0f, 48.0f, 48.0f, 48.0f};
-    auto* group = popup->AddComponent<CanvasGroup>();
-    group->blocksRaycasts = false;
-    group->interactable = false;
-    popup->set_localScale({0.0f, 0.0f});
-    AddLabel("Title", popup, "MENU", {0.0f, 100.0f}, {360.0f, 60.0f}, 48, kGold);
-    return popup;
+// The menu's popup, the small settings: it is on the menu's own layer, so pressing on it
+// leaves the menu open.
+CSSettingsPanelSmall* BuildMenuPopup(Object* canvas, CSSettingsPanel* settings) {
+    Object* layer = Node("MenuPanel", canvas, {-250.0f, 660.0f}, {520.0f, 340.0f});
+    layer->set_layer("MenuPanel");
+    layer->AddComponent<Collider2D>();
+    return BuildSettingsPanelSmall(layer, {0.0f, 0.0f}, settings);
 }
 
 void BuildTopPanel(Object* canvas, CSBankCoinPanel*& coins, CSMenuToggle*& menu) {
@@ -257,24 +251,22 @@ void BuildLobby() {
     BuildPresent(canvas, data, coins);
     BuildLobbyWheelButton(canvas, lobby);
 
-    Object* popup = BuildMenuPopup(canvas);
-    const Ref<Object> p(popup);
-    menu->miniSettings = [p](bool show) {
-        if (!p) return;
-        auto* group = p->GetComponent<CanvasGroup>();
-        group->blocksRaycasts = show;
-        group->interactable = show;
-        Tweens::cancel(p.get());
-        Tweens::scale(p.get(), show ? Vec2{1.0f, 1.0f} : Vec2{0.0f, 0.0f}, 0.25f)
-            .setEase(show ? Ease::OutBack : Ease::InBack)
-            .setIgnoreTimeScale();
-    };
-
     lobby->wheel = BuildWheelWindow(canvas, data, coins);
 
-    // The coin store, over everything else.
+    // The coin store, over the screen and its windows.
     CSGameStore* store = scenes::BuildStoreWindow(canvas, coins);
     if (Object* button = canvas->Find("TopPanel/Store")) scenes::OpenStoreOnClick(button->GetComponent<Button>(), store);
+
+    // The full settings go on top of everything; the menu's popup opens them.
+    CSSettingsPanel* settings = BuildSettingsPanel(canvas);
+    CSSettingsPanelSmall* popup = BuildMenuPopup(canvas, settings);
+    popup->gameObject()->parent()->SetSiblingIndex(settings->gameObject()->GetSiblingIndex());
+    const Ref<CSSettingsPanelSmall> small(popup);
+    menu->miniSettings = [small](bool show) {
+        if (small) small->set_show(show);
+    };
+    // A tile goes to its machine through the machine's loading screen.
+    CSGameLobby::openMachine = EnterMachine;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "economy/CSGameSettings.h"
 #include "economy/CSGameStore.h"
 #include "economy/CSSoundManager.h"
+#include "economy/CSSceneManager.h"
 #include "economy/CSTimerManager.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
@@ -511,6 +512,9 @@ void BuildManagers() {
     managers->AddComponent<CSGameManager>();
     managers->AddComponent<CSFindMatchManager>();
     managers->AddComponent<CSTimerManager>();  // after the saved record, which it reads
+    // The loader too: a later scene's copy of these managers removes itself whole, so a
+    // loader that only the loading scenes bring would go with it.
+    managers->AddComponent<CSSceneManager>();
     scenes::AddPurchaseManager(managers);      // after the saved record, which it credits
     Object* sounds = Object::Create("Sounds");
     auto* manager = sounds->AddComponent<CSSoundManager>();

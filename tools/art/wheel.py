@@ -117,8 +117,8 @@ def gift_box():
 def day_tile(lit):
     c = Ctx("d")
     if lit:
-        face = c.lg([(0, "#fff3a0"), (0.5, "#ffc21a"), (1, "#c07800")])
-        edge = "#ffffff"
+        face = c.lg([(0, "#ffb347"), (0.5, "#f07a12"), (1, "#b04000")])
+        edge = "#fff3a0"
     else:
         face = c.lg([(0, "#5a3a9a"), (1, "#2a1656")])
         edge = "#8a6ad8"
