@@ -22,6 +22,7 @@
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
+#include "app/StoreAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -112,6 +113,7 @@ int RunAutomation(const std::string& scene, int answerFd) {
     InstallPrefsAutomation();
     InstallLobbyAutomation();
     InstallAdsAutomation();
+    InstallStoreAutomation();
     OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);

@@ -12,6 +12,7 @@
 #include "app/scenes/Journey.h"
 #include "app/scenes/Mill.h"
 #include "app/scenes/SaveNotice.h"
+#include "app/scenes/Store.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -29,6 +30,8 @@
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
+#include "economy/CSGameStore.h"
+#include "economy/CSSoundManager.h"
 #include "economy/CSSceneManager.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSTimerManager.h"
@@ -530,6 +533,7 @@ void BuildManagers() {
     // itself whole, so a manager that only some scenes bring would go with it.
     managers->AddComponent<CSSceneManager>();
     managers->AddComponent<ScreenScaler>();
+    scenes::AddPurchaseManager(managers);      // after the saved record, which it credits
     Object* sounds = Object::Create("Sounds");
     auto* manager = sounds->AddComponent<CSSoundManager>();
     manager->sounds = CSSoundManager::DefaultSounds();
@@ -596,6 +600,12 @@ void BuildMachineScene(const std::string& machine) {
     BuildMillGame(canvas, reels, coins);
     BuildMachineJourney(canvas, machine, data, reels, coins, xp);
     BuildSaveNotice(canvas);
+
+    // The coin store, over everything else, opened by the "+" at the end of the coin panel.
+    const Ref<CSGameStore> store(scenes::BuildStoreWindow(canvas, coins));
+    AddButton("Store", coins->gameObject(), "ui/button_plus.svg", {215.0f, 0.0f}, {90.0f, 90.0f}, [store] {
+        if (store) store->Appear();
+    });
 }
 
 const char* const* MachineSceneNames() {
