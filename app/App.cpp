@@ -296,7 +296,7 @@ int RunApp(const Options& o) {
     std::string adsError;
     if (!SetUpAds(o.automation, &adsError)) {
         std::cerr << "slots: " << adsError << "\n";
-        return 2;
+        return kBadGameData;
     }
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the

@@ -215,11 +215,12 @@ TEST(CommandLine, UnusableGameDataExitsWithItsMessage) {
     const auto machineDir = dir.path() / "assets" / "machines" / "Zombieland";
     std::filesystem::create_directories(machineDir);
     std::ofstream(machineDir / "machine.json") << R"({"machine": "Zombieland", "minBet": 1e999})";
+    std::filesystem::copy_file(std::filesystem::path(SLOTS_SOURCE_DIR) / "assets" / "ads.json", dir.path() / "assets" / "ads.json");
     const struct {
         std::string assets;
         const char* mentions;
     } cases[] = {
-        {"/nonexistent", "/nonexistent/machines/Zombieland/machine.json: cannot be read"},
+        {"/nonexistent", "/nonexistent/ads.json: cannot be read"},  // the first file read
         {(dir.path() / "assets").string(), "machine.json: minBet: not valid JSON"},
     };
     for (const auto& c : cases) {
