@@ -67,8 +67,6 @@ public:
         if (_running != value) _running = value;
     }
 
-    std::size_t tickSubscriberCount() const { return _tick.size(); }
-
 private:
     // A subscriber that is a scene component is held weakly: once destroyed it is never called.
     struct Subscriber {
