@@ -253,7 +253,6 @@ CSSettingsPanel* BuildSettingsPanel(Object* canvas) {
     });
     restore->image()->preserveAspect = false;
     AddLabel("Text", restore->gameObject(), "RESTORE PURCHASES", {0.0f, 4.0f}, {400.0f, 70.0f}, 40);
-    settings->UpdateValues();
     return settings;
 }
 

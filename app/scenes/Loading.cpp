@@ -1,11 +1,9 @@
 #include "app/scenes/Loading.h"
 
+#include "app/scenes/Machines.h"
 #include "app/scenes/SceneKit.h"
-#include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSLoading.h"
-#include "economy/CSSceneManager.h"
-#include "economy/CSSoundManager.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UI.h"
@@ -39,19 +37,9 @@ CSLFLoading* MakeLoading(Object* o, const std::string& machine) {
     return o->AddComponent<CSLFLoading>();
 }
 
-void BuildLoadingManagers() {
-    // The process-wide managers; a copy made by a later scene destroys itself.
-    Object* managers = Object::Create("Managers");
-    managers->AddComponent<CSGameSettings>();
-    managers->AddComponent<CSGameManager>();
-    managers->AddComponent<CSSceneManager>();
-    Object* sounds = Object::Create("Sounds");
-    sounds->AddComponent<CSSoundManager>()->sounds = CSSoundManager::DefaultSounds();
-}
-
 void BuildLoadingScene(const std::string& machine) {
     const LoadingLook look = LoadingLookOf(machine);
-    BuildLoadingManagers();
+    BuildManagers();
 
     Object* cameraObject = Object::Create("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();

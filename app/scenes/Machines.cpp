@@ -28,9 +28,10 @@
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
-#include "economy/CSSoundManager.h"
 #include "economy/CSSceneManager.h"
+#include "economy/CSSoundManager.h"
 #include "economy/CSTimerManager.h"
+#include "economy/ScreenScaler.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSCSWinAlert.h"
@@ -510,9 +511,10 @@ void BuildManagers() {
     managers->AddComponent<CSGameManager>();
     managers->AddComponent<CSFindMatchManager>();
     managers->AddComponent<CSTimerManager>();  // after the saved record, which it reads
-    // The loader too: a later scene's copy of these managers removes itself whole, so a
-    // loader that only the loading scenes bring would go with it.
+    // The loader and the screen fitting too: a later scene's copy of these managers removes
+    // itself whole, so a manager that only some scenes bring would go with it.
     managers->AddComponent<CSSceneManager>();
+    managers->AddComponent<ScreenScaler>();
     Object* sounds = Object::Create("Sounds");
     auto* manager = sounds->AddComponent<CSSoundManager>();
     manager->sounds = CSSoundManager::DefaultSounds();

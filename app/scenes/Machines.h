@@ -32,7 +32,8 @@ void RegisterMachineScenes();
 const char* const* MachineSceneNames();
 
 // Creates the process-wide managers of every scene ("Managers": saved record, game manager,
-// evaluator, timers, scene loader; "Sounds"); copies made by later scenes remove themselves.
+// evaluator, timers, scene loader, screen fitting; "Sounds"); copies made by later scenes remove
+// themselves.
 void BuildManagers();
 
 // Builds one machine scene into the current scene (what the registered builders call).
