@@ -242,7 +242,9 @@ bool ApplyNumberCulture(const std::string& requested) {
     constexpr const char* kKey = "number_culture";
     if (!requested.empty()) {
         if (!CSNumberCulture::Find(requested)) {
-            std::cerr << "slots: unknown number culture \"" << requested << "\"\n";
+            std::cerr << "slots: unknown number culture \"" << requested << "\"; known:";
+            for (const CSNumberCulture& c : CSNumberCulture::All()) std::cerr << ' ' << c.name;
+            std::cerr << "\n";
             return false;
         }
         engine::Prefs::SetString(kKey, requested);
