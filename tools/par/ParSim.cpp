@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "core/CSThemeReels.h"
@@ -23,14 +25,11 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }
 
 // Draws the five columns of a window; returns the number of scatters in it.
-inline int DrawWindow(const Machine& m, Rng& rng, Window& w, bool expand) {
+inline int DrawWindow(const Machine& m, Rng& rng, Columns& w, bool grown) {
     int scatters = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const ColumnTable& t = m.column(c);
-        const std::uint32_t i = t.Draw(rng());
-        const std::uint32_t kinds = expand ? t.expanded[i] : t.packed[i];
-        std::memcpy(&w[static_cast<std::size_t>(CellIndex(c, 0))], &kinds, sizeof kinds);
-        scatters += t.scatters[i];
+        w[static_cast<std::size_t>(c)] = m.column(c).Draw(rng(), grown);
+        scatters += static_cast<int>(w[static_cast<std::size_t>(c)] >> 24);
     }
     return scatters;
 }
@@ -110,7 +109,7 @@ struct SpinOutcome {
 
 inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, bool features) {
     SpinOutcome out;
-    Window w{};
+    Columns w{};
     out.scatters = DrawWindow(m, rng, w, false);
     out.line = m.LinesWin(w) * bet.lineBet;
     if (!features || out.scatters < kBonusScatters) return out;
@@ -143,10 +142,27 @@ double Moments::StdDev(std::uint64_t n) const {
 double Moments::StdError(std::uint64_t n) const { return n > 0 ? StdDev(n) / std::sqrt(static_cast<double>(n)) : 0.0; }
 
 int BinOf(double x) {
-    if (x <= 0.0) return 0;
-    if (x < kLowestEdge) return 1;
-    const int k = static_cast<int>(std::floor(std::log10(x / kLowestEdge) * kBinsPerDecade + 1e-9));
-    return std::min(2 + k, kBins - 1);
+    // A table by the top bits of the double (exponent and three mantissa bits: eighths of an
+    // octave, narrower than a bin) gives the bin of the slice's low end; one comparison with
+    // the next bin's edge finishes it. No branch: most spins land here.
+    struct Tables {
+        std::array<std::uint8_t, 1 << 14> bySlice{};
+        std::array<double, kBins + 1> edges{};
+    };
+    static const Tables t = [] {
+        Tables t;
+        for (int b = 0; b <= kBins; ++b) t.edges[static_cast<std::size_t>(b)] = b == 1 ? std::numeric_limits<double>::denorm_min() : b == kBins ? std::numeric_limits<double>::infinity() : BinLowerEdge(b);
+        for (std::size_t key = 0; key < t.bySlice.size(); ++key) {
+            const double low = std::bit_cast<double>(static_cast<std::uint64_t>(key) << 49);
+            int bin = 0;
+            while (bin + 1 < kBins && !(low < t.edges[static_cast<std::size_t>(bin + 1)])) ++bin;
+            t.bySlice[key] = static_cast<std::uint8_t>(bin);
+        }
+        return t;
+    }();
+    // 0 (and anything below) falls in slice 0 or a negative one: bin 0, and no edge reached.
+    const int bin = t.bySlice[static_cast<std::size_t>(std::bit_cast<std::uint64_t>(x) >> 49)];
+    return bin + (x >= t.edges[static_cast<std::size_t>(bin + 1)]);
 }
 
 double BinLowerEdge(int bin) { return bin < 2 ? 0.0 : kLowestEdge * std::pow(10.0, static_cast<double>(bin - 2) / kBinsPerDecade); }
@@ -205,13 +221,9 @@ void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, 
             total += coins + free;
         }
         s.total.Add(total);
-        if (total > 0.0) {
-            ++s.hits;
-            ++s.wins[static_cast<std::size_t>(BinOf(total))];
-            s.maxWin = std::max(s.maxWin, total);
-        } else {
-            ++s.wins[0];
-        }
+        s.hits += total > 0.0;
+        ++s.wins[static_cast<std::size_t>(BinOf(total))];
+        s.maxWin = std::max(s.maxWin, total);
     }
     s.spins += spins;
 }
