@@ -97,7 +97,10 @@ bool Same(const par::Machine& m, const std::vector<par::Machine>& widths, Tiles&
     }
     if (!why.empty()) {
         why += " on window";
-        for (int i = 0; i < par::kCells; ++i) why += " " + std::to_string(w[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < par::kCells; ++i) {
+            why += ' ';
+            why += std::to_string(w[static_cast<std::size_t>(i)]);
+        }
         why += freeGame ? " (free game)" : "";
     }
     return why.empty();
