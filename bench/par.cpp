@@ -27,7 +27,7 @@ void Spins(benchmark::State& state, const std::string& name, bool features) {
     par::SimStats stats;
     constexpr std::uint64_t kBatch = 1 << 16;
     for (auto _ : state) {
-        par::PlaySpins(m, bet, rng, kBatch, features, stats);
+        par::PlaySpins(m, bet, rng, kBatch, par::Play{features, 0}, stats);
         benchmark::DoNotOptimize(stats.total.sum);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBatch));

@@ -215,6 +215,11 @@ ExactSheet ComputeExact(const Machine& m, int betStep) {
         s.awards.push_back(a);
     }
     s.totalReturn = s.lineReturn + s.bonusCoinReturn + s.freeGameReturn;
+    // The dealer card is a Three to a Queen (rank 1 ... 10 of 0 ... 12), the turned card any of
+    // the 52: four cards of each rank above the dealer's win. Double or nothing at this chance.
+    if (m.theme() != Theme::LuckyFarm) {
+        for (int dealer = 1; dealer <= 10; ++dealer) s.gambleWinChance += 0.1 * 4.0 * (12 - dealer) / 52.0;
+    }
     s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return s;
 }

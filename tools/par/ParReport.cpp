@@ -94,15 +94,19 @@ std::string TextReport(const Sheet& sheet) {
     out += Row("One line pays", Pct(e.lineHitChance), "", "");
     out += Row("Free spin return", Pct(e.freeSpinReturn), "", "");
     if (e.expandedSpinReturn != e.freeSpinReturn) out += Row("  with expanding wilds", Pct(e.expandedSpinReturn), "", "");
+    if (e.gambleWinChance > 0.0) {
+        out += Row("Gamble deal won", Pct(e.gambleWinChance), "", Format("(a stake returns %.3f %% on average)", 200 * e.gambleWinChance));
+    }
     if (f) {
         const SimStats& s = sheet.sim->stats;
         out += Row("Volatility index", "-", Format("%.2f", f->volatilityIndex), Format("(standard deviation %.2f bets)", f->stdDev));
         out += Row("Largest win", "-", Format("%.1f x bet", s.maxWin), "");
         out += Row("Spins", "", Format("%llu", static_cast<unsigned long long>(s.spins)),
-                   Format("%.2f s, %d threads, %.1f M spins/s, seed %llu%s", sheet.sim->seconds, sheet.sim->threads,
+                   Format("%.2f s, %d threads, %.1f M spins/s, seed %llu%s%s", sheet.sim->seconds, sheet.sim->threads,
                           static_cast<double>(s.spins) / std::max(1e-9, sheet.sim->seconds) / 1e6,
                           static_cast<unsigned long long>(sheet.sim->seed),
-                          sheet.sim->shards > 1 ? Format(", shard %d/%d", sheet.sim->shard, sheet.sim->shards).c_str() : ""));
+                          sheet.sim->shards > 1 ? Format(", shard %d/%d", sheet.sim->shard, sheet.sim->shards).c_str() : "",
+                          sheet.sim->gambleRounds > 0 ? Format(", gambling up to %d deals", sheet.sim->gambleRounds).c_str() : ""));
     }
     out += Format("  exact sheet worked out in %.3f s\n\n", e.seconds);
 
@@ -175,7 +179,7 @@ nlohmann::json JsonReport(const Sheet& sheet) {
          {{"lineReturn", e.lineReturn}, {"lineHitChance", e.lineHitChance}, {"bonusChance", e.bonusChance},
           {"scatterOdds", e.scatterOdds}, {"kindShare", kinds}, {"lengthShare", e.lengthShare}, {"awards", awards},
           {"freeSpinReturn", e.freeSpinReturn}, {"expandedSpinReturn", e.expandedSpinReturn}, {"bonusCoinReturn", e.bonusCoinReturn},
-          {"freeGameReturn", e.freeGameReturn}, {"totalReturn", e.totalReturn}, {"seconds", e.seconds}}},
+          {"freeGameReturn", e.freeGameReturn}, {"totalReturn", e.totalReturn}, {"gambleWinChance", e.gambleWinChance}, {"seconds", e.seconds}}},
     };
     if (sheet.sim) {
         const SimResult& r = *sheet.sim;
@@ -191,7 +195,7 @@ nlohmann::json JsonReport(const Sheet& sheet) {
             {"bonusChance", EstimateJson(f.bonusChance)}, {"volatilityIndex", f.volatilityIndex}, {"stdDev", f.stdDev}, {"maxWin", s.maxWin},
             // Everything a merge of shards needs.
             {"raw",
-             {{"totalSpins", r.totalSpins}, {"betStep", r.betStep}, {"hits", s.hits}, {"lineHits", s.lineHits}, {"bonuses", s.bonuses},
+             {{"totalSpins", r.totalSpins}, {"betStep", r.betStep}, {"gambleRounds", r.gambleRounds}, {"hits", s.hits}, {"lineHits", s.lineHits}, {"bonuses", s.bonuses},
               {"freeSpins", s.freeSpins}, {"expandGames", s.expandGames}, {"total", MomentsJson(s.total)}, {"line", MomentsJson(s.line)},
               {"bonusCoins", MomentsJson(s.bonusCoins)}, {"freeGame", MomentsJson(s.freeGame)}, {"bonus", MomentsJson(s.bonus)},
               {"scatters", s.scatters}, {"bonusBy", s.bonusBy}, {"wins", s.wins}, {"chunks", chunks}}},
@@ -221,6 +225,7 @@ SimResult RunFromJson(const nlohmann::json& report) {
     if (std::sscanf(shard.c_str(), "%d/%d", &r.shard, &r.shards) != 2) throw std::runtime_error("bad shard \"" + shard + "\"");
     r.totalSpins = raw.at("totalSpins").get<std::uint64_t>();
     r.betStep = raw.at("betStep").get<int>();
+    r.gambleRounds = raw.at("gambleRounds").get<int>();
     s.hits = raw.at("hits").get<std::uint64_t>();
     s.lineHits = raw.at("lineHits").get<std::uint64_t>();
     s.bonuses = raw.at("bonuses").get<std::uint64_t>();
@@ -264,7 +269,7 @@ std::string Line(double x1, double y1, double x2, double y2, const char* stroke,
 
 std::string WinChartSvg(const Sheet& sheet) {
     const SimStats& s = sheet.sim->stats;
-    std::string svg = SvgHead(sheet.exact.machine + ": win of a spin, " + Format("%.3g", static_cast<double>(s.spins)) + " spins");
+    std::string svg = SvgHead(sheet.exact.machine + ": win of a spin, " + Format("%llu", static_cast<unsigned long long>(s.spins)) + " spins");
     // Bars of the share of spins per bin of the win in total bets, log scale from 1e-10 to 1.
     int last = 1;
     for (int b = 1; b < kBins; ++b) {

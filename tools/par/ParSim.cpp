@@ -107,12 +107,18 @@ struct SpinOutcome {
     bool expand = false;
 };
 
-inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, bool features) {
+inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) {
     SpinOutcome out;
     Columns w{};
     out.scatters = DrawWindow(m, rng, w, false);
     out.line = m.LinesWin(w) * bet.lineBet;
-    if (!features || out.scatters < kBonusScatters) return out;
+    if (out.scatters < kBonusScatters) {
+        if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) {
+            for (int round = 0; round < play.gambleRounds && out.line > 0.0f; ++round) out.line = GambleDealWon(rng) ? 2.0f * out.line : 0.0f;
+        }
+        return out;
+    }
+    if (!play.features) return out;
     const BonusOutcome b = PlayBonus(m, std::min(out.scatters, kMostScatters), rng);
     out.coins = b.coins;
     out.freeSpins = b.freeSpins;
@@ -127,6 +133,12 @@ inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, bool feat
 }
 
 }  // namespace
+
+bool GambleDealWon(Rng& rng) {
+    const auto dealer = 1 + rng.Below(10);  // rank index: Two is 0, Three 1, ... Queen 10
+    const auto turned = rng.Below(52) % 13;  // the deck runs suit by suit, Two to Ace in each
+    return turned > dealer;
+}
 
 Rng::Rng(std::uint64_t seed, std::uint64_t stream) {
     std::uint64_t x = seed ^ (stream * 0xD1B54A32D192ED03ull);
@@ -150,15 +162,15 @@ int BinOf(double x) {
         std::array<double, kBins + 1> edges{};
     };
     static const Tables t = [] {
-        Tables t;
-        for (int b = 0; b <= kBins; ++b) t.edges[static_cast<std::size_t>(b)] = b == 1 ? std::numeric_limits<double>::denorm_min() : b == kBins ? std::numeric_limits<double>::infinity() : BinLowerEdge(b);
-        for (std::size_t key = 0; key < t.bySlice.size(); ++key) {
+        Tables made;
+        for (int b = 0; b <= kBins; ++b) made.edges[static_cast<std::size_t>(b)] = b == 1 ? std::numeric_limits<double>::denorm_min() : b == kBins ? std::numeric_limits<double>::infinity() : BinLowerEdge(b);
+        for (std::size_t key = 0; key < made.bySlice.size(); ++key) {
             const double low = std::bit_cast<double>(static_cast<std::uint64_t>(key) << 49);
             int bin = 0;
-            while (bin + 1 < kBins && !(low < t.edges[static_cast<std::size_t>(bin + 1)])) ++bin;
-            t.bySlice[key] = static_cast<std::uint8_t>(bin);
+            while (bin + 1 < kBins && !(low < made.edges[static_cast<std::size_t>(bin + 1)])) ++bin;
+            made.bySlice[key] = static_cast<std::uint8_t>(bin);
         }
-        return t;
+        return made;
     }();
     // 0 (and anything below) falls in slice 0 or a negative one: bin 0, and no edge reached.
     const int bin = t.bySlice[static_cast<std::size_t>(std::bit_cast<std::uint64_t>(x) >> 49)];
@@ -200,10 +212,10 @@ int Threads(int requested) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, bool features, SimStats& s) {
+void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
     const double perCoin = bet.totalBet > 0 ? 1.0 / bet.totalBet : 0.0;
     for (std::uint64_t i = 0; i < spins; ++i) {
-        const SpinOutcome o = PlayOne(m, bet, rng, features);
+        const SpinOutcome o = PlayOne(m, bet, rng, play);
         ++s.scatters[static_cast<std::size_t>(o.scatters)];
         const double line = o.line * perCoin;
         s.line.Add(line);
@@ -236,6 +248,7 @@ SimResult Simulate(const Machine& m, const SimOptions& opt) {
     r.shard = opt.shard;
     r.shards = std::max(1, opt.shards);
     r.betStep = opt.betStep;
+    r.gambleRounds = opt.play.gambleRounds;
     const Bet bet = BetFor(m, opt.betStep);
     const std::uint64_t chunk = ChunkSize(opt.spins);
     const std::uint64_t chunks = (opt.spins + chunk - 1) / chunk;
@@ -252,7 +265,7 @@ SimResult Simulate(const Machine& m, const SimOptions& opt) {
             for (std::uint64_t i; (i = next.fetch_add(1)) < end;) {
                 Rng rng(opt.seed, i);
                 const std::uint64_t n = std::min(chunk, opt.spins - i * chunk);
-                PlaySpins(m, bet, rng, n, opt.features, perChunk[i - begin]);
+                PlaySpins(m, bet, rng, n, opt.play, perChunk[i - begin]);
                 done.fetch_add(n);
             }
         });
@@ -322,7 +335,7 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
                         bank += reward;
                         p.rewards += reward;
                     }
-                    const SpinOutcome o = PlayOne(m, bet, rng, true);
+                    const SpinOutcome o = PlayOne(m, bet, rng, Play{});
                     held = o.line;
                     if (o.scatters >= kBonusScatters) {
                         // The bonus's win alert banks the held win and its coins; the free game's
