@@ -89,6 +89,20 @@ std::string TextReport(const Sheet& sheet) {
     out += Row("  free games", Pct(e.freeGameReturn), sim([](auto& x) { return x.freeGameReturn; }), ci([](auto& x) { return x.freeGameReturn; }));
     out += Row("Bonus chance", OneIn(e.bonusChance), f ? OneIn(f->bonusChance.value) : "-",
                f ? Format("[1 in %.1f, 1 in %.1f]", 1.0 / f->bonusChance.High(), 1.0 / std::max(1e-300, f->bonusChance.Low())) : "");
+    {
+        // Per bonus: the exact figures are the awards weighted by their chances.
+        double spins = 0.0, expand = 0.0;
+        for (const BonusAward& a : e.awards) {
+            spins += a.chance * a.freeSpins;
+            expand += a.chance * a.expandChance;
+        }
+        const SimStats* s = sheet.sim ? &sheet.sim->stats : nullptr;
+        const double bonuses = s ? static_cast<double>(std::max<std::uint64_t>(1, s->bonuses)) : 1.0;
+        out += Row("Free spins a bonus", Format("%.3f", spins / e.bonusChance), s ? Format("%.3f", static_cast<double>(s->freeSpins) / bonuses) : "-", "");
+        if (expand > 0.0) {
+            out += Row("Bonuses with expanding wilds", Pct(expand / e.bonusChance), s ? Pct(static_cast<double>(s->expandGames) / bonuses) : "-", "");
+        }
+    }
     out += Row("Hit frequency", "-", sim([](auto& x) { return x.hitFrequency; }), ci([](auto& x) { return x.hitFrequency; }));
     out += Row("Line hit frequency", "-", sim([](auto& x) { return x.lineHitFrequency; }), ci([](auto& x) { return x.lineHitFrequency; }));
     out += Row("One line pays", Pct(e.lineHitChance), "", "");
@@ -197,7 +211,7 @@ nlohmann::json JsonReport(const Sheet& sheet) {
             {"raw",
              {{"totalSpins", r.totalSpins}, {"betStep", r.betStep}, {"gambleRounds", r.gambleRounds}, {"hits", s.hits}, {"lineHits", s.lineHits}, {"bonuses", s.bonuses},
               {"freeSpins", s.freeSpins}, {"expandGames", s.expandGames}, {"total", MomentsJson(s.total)}, {"line", MomentsJson(s.line)},
-              {"bonusCoins", MomentsJson(s.bonusCoins)}, {"freeGame", MomentsJson(s.freeGame)}, {"bonus", MomentsJson(s.bonus)},
+              {"bonusCoins", MomentsJson(s.bonusCoins)}, {"freeGame", MomentsJson(s.freeGame)},
               {"scatters", s.scatters}, {"bonusBy", s.bonusBy}, {"wins", s.wins}, {"chunks", chunks}}},
         };
     }
@@ -235,7 +249,6 @@ SimResult RunFromJson(const nlohmann::json& report) {
     s.line = MomentsFrom(raw.at("line"));
     s.bonusCoins = MomentsFrom(raw.at("bonusCoins"));
     s.freeGame = MomentsFrom(raw.at("freeGame"));
-    s.bonus = MomentsFrom(raw.at("bonus"));
     s.scatters = raw.at("scatters").get<decltype(s.scatters)>();
     s.bonusBy = raw.at("bonusBy").get<decltype(s.bonusBy)>();
     s.wins = raw.at("wins").get<decltype(s.wins)>();

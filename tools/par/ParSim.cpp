@@ -190,7 +190,6 @@ void SimStats::Merge(const SimStats& o) {
     line.Merge(o.line);
     bonusCoins.Merge(o.bonusCoins);
     freeGame.Merge(o.freeGame);
-    bonus.Merge(o.bonus);
     for (std::size_t i = 0; i < scatters.size(); ++i) scatters[i] += o.scatters[i];
     for (std::size_t i = 0; i < bonusBy.size(); ++i) bonusBy[i] += o.bonusBy[i];
     for (std::size_t i = 0; i < wins.size(); ++i) wins[i] += o.wins[i];
@@ -227,7 +226,6 @@ void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, 
             const double coins = o.coins * perCoin, free = o.freeGame * perCoin;
             s.bonusCoins.Add(coins);
             s.freeGame.Add(free);
-            s.bonus.Add(coins + free);
             s.freeSpins += static_cast<std::uint64_t>(o.freeSpins);
             s.expandGames += o.expand;
             total += coins + free;

@@ -65,7 +65,7 @@ struct SimStats {
     std::uint64_t bonuses = 0;
     std::uint64_t freeSpins = 0;     // free spins played
     std::uint64_t expandGames = 0;   // free games with expanding wilds
-    Moments total, line, bonusCoins, freeGame, bonus;  // per base spin, in total bets
+    Moments total, line, bonusCoins, freeGame;  // per base spin, in total bets
     std::array<std::uint64_t, kCells + 1> scatters{};
     std::array<std::uint64_t, kMostScatters - kBonusScatters + 1> bonusBy{};
     double maxWin = 0.0;  // in total bets
