@@ -1,6 +1,7 @@
 #include "tools/par/ParMachine.h"
 
 #include <algorithm>
+#include <bit>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -219,7 +220,10 @@ void Machine::Build() {
     if (_winValues.size() > 255 || heads.size() > 255) throw std::runtime_error(_data.machine + ": too many distinct pays for the line tables");
 
     for (int kind = 0; kind < kKinds; ++kind) {
-        for (int count = 0; count <= kColumns; ++count) _payByCode[static_cast<std::size_t>(kind * (kColumns + 1) + count)] = Pay(kind, count);
+        for (int count = 0; count <= kColumns; ++count) {
+            _payByCode[static_cast<std::size_t>(kind * (kColumns + 1) + count)] = Pay(kind, count);
+            _paysAt.kind[count][kind] = Pay(kind, count) != 0.0f ? 0xFF : 0;
+        }
     }
     for (std::size_t first = 0; first < _lines.size(); first += 16) {
         LaneBlock block{};
@@ -241,13 +245,13 @@ namespace {
 // The evaluator's walk in sixteen byte lanes at once, one lane per line: a scatter ends the
 // line, the first tile or any tile after only wilds sets the kind, a tile of another kind that
 // is not a wild ends the line, every tile taken counts.
-template <typename Blocks, typename Pays>
-__attribute__((target("ssse3"))) float LanesWin(__m128i window, const Blocks& blocks, std::size_t lines, const Pays& payByCode) {
+template <typename Blocks, typename Pays, typename PaysAt>
+__attribute__((target("ssse3"))) float LanesWin(__m128i window, const Blocks& blocks, std::size_t lines, const Pays& payByCode, const PaysAt& paysAt) {
     const __m128i wild = _mm_set1_epi8(static_cast<char>(kWild));
     const __m128i scatter = _mm_set1_epi8(static_cast<char>(kScatter));
     const __m128i zero = _mm_setzero_si128();
     alignas(16) std::uint8_t codes[16];
-    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+    float sum = 0.0f;
     for (std::size_t block = 0; block < blocks.size(); ++block) {
         __m128i kind = zero, count = zero, open = _mm_cmpeq_epi8(zero, zero);
         for (int k = 0; k < kColumns; ++k) {
@@ -258,32 +262,32 @@ __attribute__((target("ssse3"))) float LanesWin(__m128i window, const Blocks& bl
             open = _mm_and_si128(takes, _mm_or_si128(_mm_cmpeq_epi8(kind, tile), _mm_cmpeq_epi8(tile, wild)));
             count = _mm_sub_epi8(count, open);
         }
-        // code = kind x 6 + count
+        // Only the lanes that pay are looked up, by code = kind x 6 + count.
+        __m128i paying = zero;
+        for (int c = 1; c <= kColumns; ++c) {
+            const __m128i pays = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(paysAt.kind[c])), kind);
+            paying = _mm_or_si128(paying, _mm_and_si128(pays, _mm_cmpeq_epi8(count, _mm_set1_epi8(static_cast<char>(c)))));
+        }
+        const std::size_t lanes = std::min<std::size_t>(16, lines - block * 16);
+        auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(paying)) & ((1u << lanes) - 1);
+        if (mask == 0) continue;
         const __m128i twice = _mm_add_epi8(kind, kind);
         _mm_store_si128(reinterpret_cast<__m128i*>(codes), _mm_add_epi8(_mm_add_epi8(twice, twice), _mm_add_epi8(twice, count)));
-        const std::size_t lanes = std::min<std::size_t>(16, lines - block * 16);
-        std::size_t lane = 0;
-        for (; lane + 4 <= lanes; lane += 4) {
-            a += payByCode[codes[lane]];
-            b += payByCode[codes[lane + 1]];
-            c += payByCode[codes[lane + 2]];
-            d += payByCode[codes[lane + 3]];
-        }
-        for (; lane < lanes; ++lane) a += payByCode[codes[lane]];
+        for (; mask != 0; mask &= mask - 1) sum += payByCode[codes[std::countr_zero(mask)]];
     }
-    return (a + b) + (c + d);
+    return sum;
 }
 
 // The same walk in 32 lanes: two blocks of sixteen lines, one in each half of the register,
 // each half shuffling its own copy of the window.
-template <typename Blocks, typename Pays>
-__attribute__((target("avx2"))) float LanesWin32(__m128i window16, const Blocks& blocks, std::size_t lines, const Pays& payByCode) {
+template <typename Blocks, typename Pays, typename PaysAt>
+__attribute__((target("avx2"))) float LanesWin32(__m128i window16, const Blocks& blocks, std::size_t lines, const Pays& payByCode, const PaysAt& paysAt) {
     const __m256i window = _mm256_broadcastsi128_si256(window16);
     const __m256i wild = _mm256_set1_epi8(static_cast<char>(kWild));
     const __m256i scatter = _mm256_set1_epi8(static_cast<char>(kScatter));
     const __m256i zero = _mm256_setzero_si256();
     alignas(32) std::uint8_t codes[32];
-    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+    float sum = 0.0f;
     for (std::size_t block = 0; block < blocks.size(); block += 2) {
         const std::size_t upper = std::min(block + 1, blocks.size() - 1);  // a lone last block is walked twice, added once
         __m256i kind = zero, count = zero, open = _mm256_cmpeq_epi8(zero, zero);
@@ -297,25 +301,25 @@ __attribute__((target("avx2"))) float LanesWin32(__m128i window16, const Blocks&
             open = _mm256_and_si256(takes, _mm256_or_si256(_mm256_cmpeq_epi8(kind, tile), _mm256_cmpeq_epi8(tile, wild)));
             count = _mm256_sub_epi8(count, open);
         }
+        __m256i paying = zero;
+        for (int c = 1; c <= kColumns; ++c) {
+            const __m256i pays = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(paysAt.kind[c]))), kind);
+            paying = _mm256_or_si256(paying, _mm256_and_si256(pays, _mm256_cmpeq_epi8(count, _mm256_set1_epi8(static_cast<char>(c)))));
+        }
+        const std::size_t lanes = std::min<std::size_t>(32, lines - block * 16);
+        auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(paying)) & (lanes == 32 ? ~0u : (1u << lanes) - 1);
+        if (mask == 0) continue;
         const __m256i twice = _mm256_add_epi8(kind, kind);
         _mm256_store_si256(reinterpret_cast<__m256i*>(codes), _mm256_add_epi8(_mm256_add_epi8(twice, twice), _mm256_add_epi8(twice, count)));
-        const std::size_t lanes = std::min<std::size_t>(32, lines - block * 16);
-        std::size_t lane = 0;
-        for (; lane + 4 <= lanes; lane += 4) {
-            a += payByCode[codes[lane]];
-            b += payByCode[codes[lane + 1]];
-            c += payByCode[codes[lane + 2]];
-            d += payByCode[codes[lane + 3]];
-        }
-        for (; lane < lanes; ++lane) a += payByCode[codes[lane]];
+        for (; mask != 0; mask &= mask - 1) sum += payByCode[codes[std::countr_zero(mask)]];
     }
-    return (a + b) + (c + d);
+    return sum;
 }
 
 }  // namespace
 
 float Machine::LinesWinLanes(__m128i window) const {
-    return _avx2 ? LanesWin32(window, _laneBlocks, _lines.size(), _payByCode) : LanesWin(window, _laneBlocks, _lines.size(), _payByCode);
+    return _avx2 ? LanesWin32(window, _laneBlocks, _lines.size(), _payByCode, _paysAt) : LanesWin(window, _laneBlocks, _lines.size(), _payByCode, _paysAt);
 }
 
 float Machine::LinesWinSimd(const Window& w) const { return LinesWinLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()))); }

@@ -147,6 +147,12 @@ private:
     };
     std::vector<LaneBlock> _laneBlocks;
     std::array<float, kKinds * (kColumns + 1)> _payByCode{};
+    // Per match count, 0xFF in byte `kind` when such a line pays: lanes that pay nothing are
+    // never looked up.
+    struct alignas(16) PaysAt {
+        std::uint8_t kind[kColumns + 1][16];
+    };
+    PaysAt _paysAt{};
     bool _simd = false;
     bool _avx2 = false;
     bool _avx2Available = false;

@@ -17,6 +17,28 @@
 namespace par {
 namespace {
 
+// BinOf's tables: by the top bits of the double (exponent and three mantissa bits: eighths of
+// an octave, narrower than a bin) the bin of the slice's low end; one comparison with the next
+// bin's edge finishes it. No branch: most spins are binned.
+struct BinTables {
+    std::array<std::uint8_t, 1 << 14> bySlice{};
+    std::array<double, kBins + 1> edges{};
+};
+BinTables MakeBinTables() {
+    BinTables made;
+    for (int b = 0; b <= kBins; ++b) {
+        made.edges[static_cast<std::size_t>(b)] = b == 1 ? std::numeric_limits<double>::denorm_min() : b == kBins ? std::numeric_limits<double>::infinity() : BinLowerEdge(b);
+    }
+    for (std::size_t key = 0; key < made.bySlice.size(); ++key) {
+        const double low = std::bit_cast<double>(static_cast<std::uint64_t>(key) << 49);
+        int bin = 0;
+        while (bin + 1 < kBins && !(low < made.edges[static_cast<std::size_t>(bin + 1)])) ++bin;
+        made.bySlice[key] = static_cast<std::uint8_t>(bin);
+    }
+    return made;
+}
+const BinTables kBinTables = MakeBinTables();
+
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -107,27 +129,35 @@ struct SpinOutcome {
     bool expand = false;
 };
 
+// The bonus a spin's scatters started and its free game, into `out`. Rare, so kept out of line.
+[[gnu::noinline]] void PlayFeatures(const Machine& m, const Bet& bet, Rng& rng, SpinOutcome& out) {
+    const BonusOutcome b = PlayBonus(m, std::min(out.scatters, kMostScatters), rng);
+    out.coins = b.coins;
+    out.freeSpins = b.freeSpins;
+    out.expand = b.expand;
+    // Free spins: no scatters, wins to the free-game panel, which multiplies from 2 up.
+    Columns w{};
+    for (int spin = 0; spin < b.freeSpins; ++spin) {
+        DrawWindow(m, rng, w, b.expand);
+        const float win = m.LinesWin(w) * bet.lineBet;
+        out.freeGame += b.multiplier < 2 ? win : static_cast<float>(b.multiplier) * win;
+    }
+}
+
+[[gnu::noinline]] float Gamble(float stake, int rounds, Rng& rng) {
+    for (int round = 0; round < rounds && stake > 0.0f; ++round) stake = GambleDealWon(rng) ? 2.0f * stake : 0.0f;
+    return stake;
+}
+
 inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) {
     SpinOutcome out;
     Columns w{};
     out.scatters = DrawWindow(m, rng, w, false);
     out.line = m.LinesWin(w) * bet.lineBet;
     if (out.scatters < kBonusScatters) {
-        if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) {
-            for (int round = 0; round < play.gambleRounds && out.line > 0.0f; ++round) out.line = GambleDealWon(rng) ? 2.0f * out.line : 0.0f;
-        }
-        return out;
-    }
-    if (!play.features) return out;
-    const BonusOutcome b = PlayBonus(m, std::min(out.scatters, kMostScatters), rng);
-    out.coins = b.coins;
-    out.freeSpins = b.freeSpins;
-    out.expand = b.expand;
-    // Free spins: no scatters, wins to the free-game panel, which multiplies from 2 up.
-    for (int spin = 0; spin < b.freeSpins; ++spin) {
-        DrawWindow(m, rng, w, b.expand);
-        const float win = m.LinesWin(w) * bet.lineBet;
-        out.freeGame += b.multiplier < 2 ? win : static_cast<float>(b.multiplier) * win;
+        if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) out.line = Gamble(out.line, play.gambleRounds, rng);
+    } else if (play.features) {
+        PlayFeatures(m, bet, rng, out);
     }
     return out;
 }
@@ -154,27 +184,9 @@ double Moments::StdDev(std::uint64_t n) const {
 double Moments::StdError(std::uint64_t n) const { return n > 0 ? StdDev(n) / std::sqrt(static_cast<double>(n)) : 0.0; }
 
 int BinOf(double x) {
-    // A table by the top bits of the double (exponent and three mantissa bits: eighths of an
-    // octave, narrower than a bin) gives the bin of the slice's low end; one comparison with
-    // the next bin's edge finishes it. No branch: most spins land here.
-    struct Tables {
-        std::array<std::uint8_t, 1 << 14> bySlice{};
-        std::array<double, kBins + 1> edges{};
-    };
-    static const Tables t = [] {
-        Tables made;
-        for (int b = 0; b <= kBins; ++b) made.edges[static_cast<std::size_t>(b)] = b == 1 ? std::numeric_limits<double>::denorm_min() : b == kBins ? std::numeric_limits<double>::infinity() : BinLowerEdge(b);
-        for (std::size_t key = 0; key < made.bySlice.size(); ++key) {
-            const double low = std::bit_cast<double>(static_cast<std::uint64_t>(key) << 49);
-            int bin = 0;
-            while (bin + 1 < kBins && !(low < made.edges[static_cast<std::size_t>(bin + 1)])) ++bin;
-            made.bySlice[key] = static_cast<std::uint8_t>(bin);
-        }
-        return made;
-    }();
     // 0 (and anything below) falls in slice 0 or a negative one: bin 0, and no edge reached.
-    const int bin = t.bySlice[static_cast<std::size_t>(std::bit_cast<std::uint64_t>(x) >> 49)];
-    return bin + (x >= t.edges[static_cast<std::size_t>(bin + 1)]);
+    const int bin = kBinTables.bySlice[static_cast<std::size_t>(std::bit_cast<std::uint64_t>(x) >> 49)];
+    return bin + (x >= kBinTables.edges[static_cast<std::size_t>(bin + 1)]);
 }
 
 double BinLowerEdge(int bin) { return bin < 2 ? 0.0 : kLowestEdge * std::pow(10.0, static_cast<double>(bin - 2) / kBinsPerDecade); }
@@ -213,13 +225,17 @@ int Threads(int requested) {
 
 void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
     const double perCoin = bet.totalBet > 0 ? 1.0 / bet.totalBet : 0.0;
+    // The figures every spin touches stay in locals (registers) and go to `s` at the end.
+    Moments line = s.line, total = s.total;
+    std::uint64_t lineHits = s.lineHits, hits = s.hits;
+    double maxWin = s.maxWin;
     for (std::uint64_t i = 0; i < spins; ++i) {
         const SpinOutcome o = PlayOne(m, bet, rng, play);
         ++s.scatters[static_cast<std::size_t>(o.scatters)];
-        const double line = o.line * perCoin;
-        s.line.Add(line);
-        s.lineHits += o.line > 0.0f;
-        double total = line;
+        const double lineWin = o.line * perCoin;
+        line.Add(lineWin);
+        lineHits += o.line > 0.0f;
+        double win = lineWin;
         if (o.scatters >= kBonusScatters) {
             ++s.bonuses;
             ++s.bonusBy[static_cast<std::size_t>(std::min(o.scatters, kMostScatters) - kBonusScatters)];
@@ -228,13 +244,18 @@ void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, 
             s.freeGame.Add(free);
             s.freeSpins += static_cast<std::uint64_t>(o.freeSpins);
             s.expandGames += o.expand;
-            total += coins + free;
+            win += coins + free;
         }
-        s.total.Add(total);
-        s.hits += total > 0.0;
-        ++s.wins[static_cast<std::size_t>(BinOf(total))];
-        s.maxWin = std::max(s.maxWin, total);
+        total.Add(win);
+        hits += win > 0.0;
+        ++s.wins[static_cast<std::size_t>(BinOf(win))];
+        maxWin = std::max(maxWin, win);
     }
+    s.line = line;
+    s.total = total;
+    s.lineHits = lineHits;
+    s.hits = hits;
+    s.maxWin = maxWin;
     s.spins += spins;
 }
 
