@@ -197,3 +197,11 @@ TEST(ParSheet, PlayersSpendTheirCoinsAndLevelRewards) {
 }
 
 }  // namespace
+
+// The win histogram's bins: no win, below 0.01 bet, then five a decade from 0.01 to 10^5.
+TEST(ParSheet, WinsFallInTheirBins) {
+    const std::pair<double, int> cases[] = {
+        {0.0, 0}, {-1.0, 0}, {0.005, 1}, {0.01, 2}, {0.0158, 2}, {0.016, 3}, {0.999, 11}, {1.0, 12}, {99999.0, 36}, {1e5, 37}, {1e9, 37},
+    };
+    for (const auto& [win, bin] : cases) EXPECT_EQ(par::BinOf(win), bin) << win;
+}
