@@ -21,7 +21,7 @@ namespace {
 // an octave, narrower than a bin) the bin of the slice's low end; one comparison with the next
 // bin's edge finishes it. No branch: most spins are binned.
 struct BinTables {
-    std::array<std::uint8_t, 1 << 14> bySlice{};
+    std::array<std::uint8_t, 1 << 15> bySlice{};  // by the top 15 bits: sign, exponent, three mantissa bits
     std::array<double, kBins + 1> edges{};
 };
 BinTables MakeBinTables() {
