@@ -192,6 +192,7 @@ TEST(ParSheet, PlayersSpendTheirCoinsAndLevelRewards) {
         EXPECT_EQ(r.spinPercentiles[0], c.spins);
         EXPECT_EQ(r.spinPercentiles[4], c.spins);
         EXPECT_EQ(r.meanLevel, c.level);
+        EXPECT_EQ(r.coinPercentiles[2], 0.0);  // 20 a spin leaves nothing of 2500 or 4260
         EXPECT_EQ(r.stillPlaying, 0u);
     }
 }

@@ -168,6 +168,8 @@ std::string TextReport(const Sheet& sheet) {
                       static_cast<unsigned long long>(r.spinPercentiles[0]), static_cast<unsigned long long>(r.spinPercentiles[1]),
                       static_cast<unsigned long long>(r.spinPercentiles[2]), static_cast<unsigned long long>(r.spinPercentiles[3]),
                       static_cast<unsigned long long>(r.spinPercentiles[4]));
+        out += Format("    coins when they stopped: 10 %% %.0f, 25 %% %.0f, median %.0f, 75 %% %.0f, 90 %% %.0f\n", r.coinPercentiles[0], r.coinPercentiles[1],
+                      r.coinPercentiles[2], r.coinPercentiles[3], r.coinPercentiles[4]);
         out += Format("    still playing at the limit: %.2f %%; mean level reached %.2f; level rewards %.1f coins a player\n",
                       100.0 * static_cast<double>(r.stillPlaying) / static_cast<double>(std::max<std::uint64_t>(1, r.players)), r.meanLevel,
                       r.levelRewardsPerPlayer);
@@ -220,6 +222,8 @@ nlohmann::json JsonReport(const Sheet& sheet) {
         j["players"] = {{"players", r.players}, {"maxSpins", r.maxSpins}, {"stillPlaying", r.stillPlaying}, {"meanSpins", r.meanSpins},
                         {"spinPercentiles", {{"10", r.spinPercentiles[0]}, {"25", r.spinPercentiles[1]}, {"50", r.spinPercentiles[2]},
                                              {"75", r.spinPercentiles[3]}, {"90", r.spinPercentiles[4]}}},
+                        {"coinPercentiles", {{"10", r.coinPercentiles[0]}, {"25", r.coinPercentiles[1]}, {"50", r.coinPercentiles[2]},
+                                             {"75", r.coinPercentiles[3]}, {"90", r.coinPercentiles[4]}}},
                         {"meanLevel", r.meanLevel}, {"levelRewardsPerPlayer", r.levelRewardsPerPlayer}, {"seconds", r.seconds}};
     }
     return j;

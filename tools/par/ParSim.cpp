@@ -318,6 +318,7 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
     };
     struct Player {
         std::uint64_t spins = 0;
+        float coins = 0.0f;
         std::int32_t level = 1;
         double rewards = 0.0;
         bool broke = false;
@@ -363,6 +364,7 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
                         held = 0.0f;
                     }
                 }
+                p.coins = bank + held;
             }
         });
     }
@@ -372,23 +374,29 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
     r.players = opt.players;
     r.maxSpins = opt.maxSpins;
     std::vector<std::uint64_t> spins;
+    std::vector<double> coins;
     spins.reserve(players.size());
+    coins.reserve(players.size());
     double level = 0.0, rewards = 0.0, total = 0.0;
     for (const Player& p : players) {
         spins.push_back(p.spins);
+        coins.push_back(p.coins);
         total += static_cast<double>(p.spins);
         level += p.level;
         rewards += p.rewards;
         r.stillPlaying += !p.broke;
     }
     std::sort(spins.begin(), spins.end());
+    std::sort(coins.begin(), coins.end());
     const double n = std::max<double>(1.0, static_cast<double>(players.size()));
     r.meanSpins = total / n;
     r.meanLevel = level / n;
     r.levelRewardsPerPlayer = rewards / n;
     const int percents[5] = {10, 25, 50, 75, 90};
     for (std::size_t k = 0; k < 5 && !spins.empty(); ++k) {
-        r.spinPercentiles[k] = spins[std::min(spins.size() - 1, spins.size() * static_cast<std::size_t>(percents[k]) / 100)];
+        const std::size_t at = std::min(spins.size() - 1, spins.size() * static_cast<std::size_t>(percents[k]) / 100);
+        r.spinPercentiles[k] = spins[at];
+        r.coinPercentiles[k] = coins[at];
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return r;

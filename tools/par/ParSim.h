@@ -142,6 +142,7 @@ struct EconomyResult {
     std::uint64_t stillPlaying = 0;  // reached maxSpins with coins left
     double meanSpins = 0.0;
     std::array<std::uint64_t, 5> spinPercentiles{};  // 10, 25, 50, 75, 90 %
+    std::array<double, 5> coinPercentiles{};         // the bank when they stopped, the same way
     double meanLevel = 0.0;
     double levelRewardsPerPlayer = 0.0;
     double seconds = 0.0;
