@@ -1,14 +1,17 @@
 #include "minigames/CSZLBGWinAlert.h"
 
 #include "core/CSBottomPanel.h"
-#include "minigames/CSAlertServices.h"
+#include "ads/AdNetworksManager.h"
 #include "minigames/CSZLBGBonusGame.h"
 
 void CSZLBGWinAlert::Appear(std::function<void()> callback) {
     if (bonusGame) {
         _reward = static_cast<float>(bonusGame->coins());
         if (boardScript) {
-            boardScript->set_multiplier(bonusGame->multiplier());
+            // The player is told the multiplier the free game runs at (the picks' total + 1,
+            // as the Zombieland reels set it); a plain x1 is not shown.
+            const std::int32_t runsAt = bonusGame->multiplier() + 1;
+            boardScript->set_multiplier(runsAt > 1 ? runsAt : 0);
             boardScript->set_freeSpins(bonusGame->freeSpins());
         }
     }
@@ -17,7 +20,7 @@ void CSZLBGWinAlert::Appear(std::function<void()> callback) {
 
 void CSZLBGWinAlert::OnCollect() {
     if (_closing || !_active) return;
-    CSAlertServices::ads().ShowInterstitial();
+    if (auto* ads = AdNetworks::AdNetworksManager::instance()) ads->ShowInterstitial();
     // The free spins clear the held win without banking it: bank it now, once.
     if (reels && reels->basePanel) reels->basePanel->BankHeldWin();
     if (reels) reels->set_freeGame(true);

@@ -169,6 +169,31 @@ struct Renderer::Impl {
     // ---- geometry ----
 
     void Quad(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col) {
+        // SDL's software rasteriser smears large turned triangles: a turned quad is drawn as a
+        // grid of small ones (axis-aligned quads are exact as they are).
+        if (m.b != 0.0f || m.c != 0.0f) {
+            constexpr float kPiece = 96.0f;  // screen units
+            const float w = r.width * m.scaleX(), h = r.height * m.scaleY();
+            const int nx = std::clamp(static_cast<int>(std::ceil(std::fabs(w) / kPiece)), 1, 24);
+            const int ny = std::clamp(static_cast<int>(std::ceil(std::fabs(h) / kPiece)), 1, 24);
+            if (nx > 1 || ny > 1) {
+                for (int i = 0; i < nx; ++i)
+                    for (int j = 0; j < ny; ++j) {
+                        const float fx0 = static_cast<float>(i) / nx, fx1 = static_cast<float>(i + 1) / nx;
+                        const float fy0 = static_cast<float>(j) / ny, fy1 = static_cast<float>(j + 1) / ny;
+                        // Piece j counts from the rectangle's top edge, where v0 is.
+                        const Rect piece{r.x + r.width * fx0, r.y + r.height * (1.0f - fy1), r.width * (fx1 - fx0),
+                                         r.height * (fy1 - fy0)};
+                        QuadPiece(m, piece, u0 + (u1 - u0) * fx0, v0 + (v1 - v0) * fy0, u0 + (u1 - u0) * fx1,
+                                  v0 + (v1 - v0) * fy1, col);
+                    }
+                return;
+            }
+        }
+        QuadPiece(m, r, u0, v0, u1, v1, col);
+    }
+
+    void QuadPiece(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col) {
         // Local y is up; texture v grows downward: the rectangle's top edge gets v0.
         const Vec2 p[4] = {m({r.x, r.y + r.height}), m({r.x + r.width, r.y + r.height}), m({r.x + r.width, r.y}),
                            m({r.x, r.y})};
@@ -247,11 +272,25 @@ struct Renderer::Impl {
         const float ys[4] = {r.y + r.height, r.y + r.height - b.top * sy, r.y + b.bottom * sy, r.y};  // top down
         const float us[4] = {0, b.left / native.x, 1 - b.right / native.x, 1};
         const float vs[4] = {0, b.top / native.y, 1 - b.bottom / native.y, 1};
+        // Neighbouring slices share their corner points exactly, and an unturned picture's
+        // grid lines sit on whole output pixels: the renderer draws each slice as its own
+        // rectangle, and edges it rounds apart would show as one-pixel seams.
+        const bool upright = m.b == 0.0f && m.c == 0.0f;
+        const auto snap = [&](float v) { return upright ? std::round(v * outScale) / outScale : v; };
+        Vec2 grid[4][4];
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 p = m({xs[i], ys[j]});
+                grid[j][i] = {snap(p.x), snap(p.y)};
+            }
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
-                const Rect cell{xs[i], ys[j + 1], xs[i + 1] - xs[i], ys[j] - ys[j + 1]};
-                if (cell.width <= 0 || cell.height <= 0) continue;
-                Quad(m, cell, us[i], vs[j], us[i + 1], vs[j + 1], col);
+                if (xs[i + 1] <= xs[i] || ys[j] <= ys[j + 1]) continue;
+                const Vec2 corners[4] = {grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j + 1][i]};
+                const float u[4] = {us[i], us[i + 1], us[i + 1], us[i]}, v[4] = {vs[j], vs[j], vs[j + 1], vs[j + 1]};
+                const int base = static_cast<int>(vertices.size());
+                for (int k = 0; k < 4; ++k) vertices.push_back({{corners[k].x, corners[k].y}, col, {u[k], v[k]}});
+                for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
             }
     }
 
