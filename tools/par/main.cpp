@@ -30,6 +30,8 @@ data, and a Monte Carlo run of the whole game for the rest.
   --bet-step N     bet step of the sheet (default 1: the minimum bet)
   --shard I/N      run only shard I (0 ... N-1) of the run; merge the --json outputs afterwards
   --merge          read --json outputs of shards and print their combined sheet
+  --gamble N       stake every line win on the card gamble up to N deals (Zombieland,
+                   SevenSlots; default 0: never)
   --players N      also play N players from 2500 coins at the minimum bet until broke
   --max-spins N    the most spins a player plays (default 100000)
   --json           print one JSON object per machine, one per line, instead of the text sheet
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
                 if (std::sscanf(v.c_str(), "%d/%d", &sim.shard, &sim.shards) != 2 || sim.shards < 1 || sim.shard < 0 || sim.shard >= sim.shards) {
                     throw std::invalid_argument("--shard: \"" + v + "\" is not I/N with 0 <= I < N");
                 }
+            } else if (a == "--gamble") {
+                sim.play.gambleRounds = static_cast<int>(ParseCount(a, value()));
             } else if (a == "--players") {
                 players = ParseCount(a, value());
             } else if (a == "--max-spins") {
@@ -149,8 +153,9 @@ int main(int argc, char** argv) {
                         order.push_back(machine);
                         continue;
                     }
-                    if (it->second.seed != run.seed || it->second.totalSpins != run.totalSpins || it->second.betStep != run.betStep || it->second.shards != run.shards) {
-                        throw std::runtime_error(file + ": " + machine + " is from another run (seed, spins, bet step or shard count differ)");
+                    if (it->second.seed != run.seed || it->second.totalSpins != run.totalSpins || it->second.betStep != run.betStep || it->second.shards != run.shards ||
+                        it->second.gambleRounds != run.gambleRounds) {
+                        throw std::runtime_error(file + ": " + machine + " is from another run (seed, spins, bet step, gamble or shard count differ)");
                     }
                     it->second.Merge(run);
                     const auto& chunks = it->second.chunks;
