@@ -19,6 +19,7 @@
 #include "app/JourneyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
+#include "app/PrefsAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -106,6 +107,7 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallMillAutomation();
     InstallGravesAutomation();
     InstallJourneyAutomation();
+    InstallPrefsAutomation();
     if (!o.scene.empty()) OpenScene(o.scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);

@@ -88,8 +88,12 @@ TEST(GravesEndToEnd, ThreeGravesOf2000Pay6000AndStartFiveFreeSpinsAtMultiplierOn
     EXPECT_GT(held, 0.0f) << "the trigger spin's line win is held";
     const float bank = s["coins"];
     int left = 3;
+    Ok(d, {{"cmd", "sounds"}});
     for (int grave : {0, 4, 2}) {
         EXPECT_TRUE(Tap(d, Grave(grave)));
+        const json sounds = Ok(d, {{"cmd", "sounds"}})["sounds"];
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds[0]["name"], "move") << "opening a grave taps";
         s = State(d);
         EXPECT_EQ(s["graves"]["select"], --left);
         EXPECT_EQ(s["graves"]["opened"][grave], "Coins_2000");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -145,6 +146,26 @@ TEST(MachineEndToEnd, TooFewCoinsStartNothingAndBadRequestsChangeNothing) {
     s = State(d);
     EXPECT_EQ(s["step"], 4);
     EXPECT_EQ(s["window"], window);
+    Ok(d, {{"cmd", "quit"}});
+    EXPECT_EQ(d.Finish(), 0);
+}
+
+// A record the system will not read is kept as it is; the machine says on screen that progress
+// is not being saved, and play goes on.
+TEST(MachineEndToEnd, AnUnreadableSaveIsToldOnScreenAndNotSavedOver) {
+    Driver d;
+    const auto record = d.dir() / "data" / "settings.dat";
+    std::filesystem::create_directories(record);
+    std::ofstream(record / "inside") << "record";
+    Ok(d, {{"cmd", "load"}, {"scene", "Zombieland"}});
+    const json strip = Find(d, "Canvas/SaveNotice/Strip");
+    EXPECT_EQ(strip["active"], true);
+    EXPECT_EQ(Find(d, "Canvas/SaveNotice/Strip/Text")["text"],
+              "Progress is not being saved: settings.dat cannot be read (Is a directory).");
+    Ok(d, {{"cmd", "set"}, {"coins", 500}});
+    Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/Spin"}});
+    EXPECT_TRUE(std::filesystem::is_directory(record));
+    EXPECT_TRUE(std::filesystem::exists(record / "inside"));
     Ok(d, {{"cmd", "quit"}});
     EXPECT_EQ(d.Finish(), 0);
 }
