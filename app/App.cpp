@@ -278,7 +278,7 @@ int RunApp(const Options& o) {
     const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
     if (!data.error.empty()) {
         std::cerr << "slots: " << data.error;
-        return 2;
+        return kBadGameData;
     }
     engine::Assets::SetRoot(data.paths.assets.string());
     engine::AudioClips::SetFolder(data.paths.sounds);
