@@ -14,12 +14,15 @@
 
 #include "app/AdsSetup.h"
 #include "app/Automation.h"
+#include "app/DataPaths.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
 #include "app/JourneyAutomation.h"
 #include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
+#include "app/PrefsAutomation.h"
+#include "app/StoreAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -107,8 +110,10 @@ int RunAutomation(const std::string& scene, int answerFd) {
     InstallMillAutomation();
     InstallGravesAutomation();
     InstallJourneyAutomation();
+    InstallPrefsAutomation();
     InstallLobbyAutomation();
     InstallAdsAutomation();
+    InstallStoreAutomation();
     OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
@@ -268,8 +273,13 @@ int RunApp(const Options& o) {
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     if (o.seed) engine::Random::Seed(*o.seed);
     if (!ApplyNumberCulture(o.culture)) return 2;
-    engine::Assets::SetRoot(o.assetsDir.empty() ? std::string(SLOTS_ASSETS_DIR) : o.assetsDir);
-    engine::AudioClips::SetFolder(o.soundsDir.empty() ? std::string(SLOTS_SOUNDS_DIR) : o.soundsDir);
+    const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
+    if (!data.error.empty()) {
+        std::cerr << "slots: " << data.error;
+        return 2;
+    }
+    engine::Assets::SetRoot(data.paths.assets.string());
+    engine::AudioClips::SetFolder(data.paths.sounds);
     engine::Screen::SetSize(o.width, o.height);
     // Without a window nothing can open a link: it is logged and counts as opened.
     engine::Application::SetUrlOpener([](const std::string& url) {
@@ -289,10 +299,17 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    if (o.automation) return RunAutomation(scene, answerFd);
-    if (!o.screenshot.empty()) return RunScreenshot(o, scene);
-    if (o.headless) return RunHeadless(o, scene);
-    return RunWindow(scene);
+    // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
+    // run with its message instead of an abort.
+    try {
+        if (o.automation) return RunAutomation(scene, answerFd);
+        if (!o.screenshot.empty()) return RunScreenshot(o, scene);
+        if (o.headless) return RunHeadless(o, scene);
+        return RunWindow(scene);
+    } catch (const std::exception& e) {
+        std::cerr << "slots: cannot go on: " << e.what() << "\n";
+        return Shutdown(kBadGameData);
+    }
 }
 
 }  // namespace app

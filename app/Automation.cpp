@@ -19,6 +19,12 @@
 namespace app {
 namespace {
 
+// Bounds of a request: how deep its JSON may nest, and how much game time one `step` may run
+// (an hour, and at most an hour's frames at 60 fps).
+constexpr int kMaxRequestDepth = 64;
+constexpr double kMaxStepSeconds = 3600.0;
+constexpr double kMaxStepFrames = 3600.0 * 60.0;
+
 using nlohmann::json;
 
 struct Registry {
@@ -65,12 +71,15 @@ json Load(const json& req) {
 
 json Step(const json& req) {
     const double seconds = Automation::NumberArg(req, "seconds");
-    if (!std::isfinite(seconds) || seconds < 0.0) throw AutomationError("\"seconds\" must be a number >= 0");
+    if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kMaxStepSeconds)
+        throw AutomationError("\"seconds\" must be a number from 0 to " + std::to_string(static_cast<int>(kMaxStepSeconds)));
     double fps = 60.0;
     if (req.contains("fps")) {
         fps = Automation::NumberArg(req, "fps");
         if (!std::isfinite(fps) || fps <= 0.0 || fps > 1000.0) throw AutomationError("\"fps\" must be a number in (0, 1000]");
     }
+    if (seconds * fps > kMaxStepFrames)
+        throw AutomationError("a step runs at most " + std::to_string(static_cast<int>(kMaxStepFrames)) + " frames (\"seconds\" x \"fps\")");
     const auto frames = engine::Engine::run_for(static_cast<float>(seconds), static_cast<float>(fps));
     return {{"time", engine::Time::timeAsDouble()},
             {"realtime", engine::Time::unscaledTimeAsDouble()},
@@ -194,7 +203,17 @@ void Automation::Install() {
 std::string Automation::HandleLine(const std::string& line, bool& quit) {
     json request;
     try {
-        request = json::parse(line);
+        // Values nested too deep are dropped while parsing (the parser itself does not
+        // recurse), so that the answer never has to copy or print them.
+        bool tooDeep = false;
+        request = json::parse(line, [&tooDeep](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxRequestDepth) tooDeep = true;
+            return !tooDeep;
+        });
+        if (tooDeep) {
+            return Dump(Answer(nullptr, false,
+                               {{"error", "request nested deeper than " + std::to_string(kMaxRequestDepth) + " levels"}}));
+        }
     } catch (const json::exception& e) {
         return Dump(Answer(nullptr, false, {{"error", std::string("malformed JSON: ") + e.what()}}));
     }

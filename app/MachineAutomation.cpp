@@ -1,6 +1,11 @@
 #include "app/MachineAutomation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -128,51 +133,67 @@ json RigCommand(const json& req) {
     return {{"pending", Rig().pending()}};
 }
 
-float FloatArg(const json& req, const char* name) {
+// Limits of `set`: what play can reach with room to spare, never what the floats cannot count.
+constexpr double kMaxSetCoins = 1e12;
+constexpr double kMaxSetLevel = 100000;
+
+// A number argument within [min, max] (whole when asked).
+double BoundedArg(const json& req, const char* name, double min, double max, bool whole = false) {
     const double v = Automation::NumberArg(req, name);
-    if (!std::isfinite(v)) throw AutomationError(std::string("\"") + name + "\" must be a finite number");
-    return static_cast<float>(v);
+    if (!std::isfinite(v) || v < min || v > max || (whole && v != std::floor(v))) {
+        std::ostringstream range;
+        range << std::fixed << std::setprecision(0) << min << " to " << max;
+        throw AutomationError(std::string("\"") + name + "\" must be a " + (whole ? "whole " : "") + "number from " +
+                              range.str());
+    }
+    return v;
 }
 
 json SetCommand(const json& req) {
+    for (const auto& item : req.items()) {
+        static const char* const kKnown[] = {"cmd", "id", "coins", "win", "step", "level", "xp", "expandWild"};
+        if (std::find(std::begin(kKnown), std::end(kKnown), item.key()) == std::end(kKnown))
+            throw AutomationError("unknown field \"" + item.key() + "\"");
+    }
     CSReels* reels = Machine();
     CSBottomPanel* panel = reels ? reels->basePanel.get() : nullptr;
     const bool wantsPanel = req.contains("coins") || req.contains("win") || req.contains("step");
     if (wantsPanel && !panel) throw AutomationError("no machine is loaded");
     if ((req.contains("level") || req.contains("xp")) && !CSGameSettings::instance)
         throw AutomationError("no saved record is loaded");
-    if (req.contains("coins")) {
-        if (!panel->coins) throw AutomationError("the machine has no coin panel");
-        panel->coins->set_bank(FloatArg(req, "coins"));
-    }
-    if (req.contains("win")) panel->set_win(FloatArg(req, "win"));
-    if (req.contains("step")) {
-        const double step = Automation::NumberArg(req, "step");
-        if (step != std::floor(step) || step < 1 || step > panel->maxStep)
-            throw AutomationError("\"step\" must be a whole number from 1 to " + std::to_string(panel->maxStep));
-        panel->OnChangeMultipiler(static_cast<int>(step) - panel->step());
-    }
+    if (req.contains("coins") && !panel->coins) throw AutomationError("the machine has no coin panel");
     if (req.contains("expandWild")) {
-        const json& value = Automation::Arg(req, "expandWild");
-        if (!value.is_boolean()) throw AutomationError("\"expandWild\" must be true or false");
+        if (!Automation::Arg(req, "expandWild").is_boolean()) throw AutomationError("\"expandWild\" must be true or false");
         if (!CSGameManager::instance) throw AutomationError("no game manager is loaded");
-        CSGameManager::instance->expandWild = value.get<bool>();
     }
+    // Every value is checked before anything changes.
+    const auto bounded = [&](const char* name, double min, double max, bool whole = false) -> std::optional<double> {
+        if (!req.contains(name)) return std::nullopt;
+        return BoundedArg(req, name, min, max, whole);
+    };
+    const auto coins = bounded("coins", 0, kMaxSetCoins);
+    const auto win = bounded("win", 0, kMaxSetCoins);
+    const auto step = panel ? bounded("step", 1, panel->maxStep, true) : std::nullopt;
+    if (step && panel->betLocked()) throw AutomationError("the bet is locked until the free game ends");
+    const auto level = bounded("level", 1, kMaxSetLevel, true);
+    const auto xpValue = bounded("xp", 0, kMaxSetCoins);
+
+    if (coins) panel->coins->set_bank(static_cast<float>(*coins));
+    if (win) panel->set_win(static_cast<float>(*win));
+    if (step) panel->OnChangeMultipiler(static_cast<int>(*step) - panel->step());
+    if (req.contains("expandWild")) CSGameManager::instance->expandWild = req["expandWild"].get<bool>();
     CSExperiencePanel* xp = panel ? panel->xp.get() : nullptr;
-    if (req.contains("level")) {
-        const double level = Automation::NumberArg(req, "level");
-        if (level != std::floor(level) || level < 1 || level > 1e9)
-            throw AutomationError("\"level\" must be a whole number from 1");
+    if (level) {
         if (xp) {
-            xp->set_level(static_cast<std::int32_t>(level));
+            xp->set_level(static_cast<std::int32_t>(*level));
             xp->_max = xp->MaxForLevel(xp->level());
             if (xp->levelText) xp->levelText->set_text(std::to_string(xp->level()));
         } else {
-            CSGameSettings::instance->set_level(static_cast<std::int32_t>(level));
+            CSGameSettings::instance->set_level(static_cast<std::int32_t>(*level));
         }
     }
-    if (req.contains("xp")) {
-        const float value = FloatArg(req, "xp");
+    if (xpValue) {
+        const auto value = static_cast<float>(*xpValue);
         if (xp) {
             xp->set_xp(value);
             xp->UpdateBar(xp->_max > 0.0f ? value / xp->_max : 0.0f);

@@ -16,6 +16,7 @@ struct OptionDoc {
 // Every option the game takes; the parser and --help both read this table.
 constexpr OptionDoc kOptions[] = {
     {"--help", "", "print this help and exit"},
+    {"--version", "", "print the version and exit"},
     {"--headless", "", "run without a window and without sound"},
     {"--data-dir", "DIR", "keep saved data in DIR instead of the default data folder"},
     {"--culture", "NAME", "show numbers in culture NAME (en-US, en-GB, en-IN, de-DE, fr-FR, ru-RU) from now on"},
@@ -96,6 +97,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
         if (name == "--help") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--headless") {
             o.headless = true;
         } else if (name == "--automation") {

@@ -49,16 +49,23 @@ std::int32_t CSBottomPanel::ClampStep(std::int32_t saved) const {
     return std::max<std::int32_t>(1, std::min(maxStep, saved));
 }
 
-void CSBottomPanel::Loaded() { set_totalBet(minBet * _step); }
+void CSBottomPanel::Loaded() {
+    set_totalBet(minBet * _step);
+    RefreshBetButtons();
+}
 
 void CSBottomPanel::OnChangeMultipiler(int val) {
+    if (_betLocked) return;
     _step = std::clamp<std::int32_t>(_step + val, 1, std::max<std::int32_t>(1, maxStep));
     set_totalBet(minBet * _step);
+    RefreshBetButtons();
 }
 
 void CSBottomPanel::OnBetMax() {
+    if (_betLocked) return;
     _step = std::max<std::int32_t>(1, maxStep);
     set_totalBet(minBet * _step);
+    RefreshBetButtons();
 }
 
 void CSBottomPanel::WinAmount(float /*value*/) {}
@@ -73,6 +80,34 @@ void CSBottomPanel::SetEnable(bool value) {
     _enable = value;
     for (const auto& button : _buttons)
         if (button && button->gameObject()->name() != kGambleButtonTag) button->set_interactable(value);
+    RefreshBetButtons();
+}
+
+void CSBottomPanel::set_betLocked(bool value) {
+    if (value == _betLocked) return;
+    _betLocked = value;
+    RefreshBetButtons();
+}
+
+bool CSBottomPanel::IsBetButton(const engine::Button* button) const {
+    return button && button != spinButton.get() && button->gameObject()->name() != kGambleButtonTag;
+}
+
+void CSBottomPanel::RefreshBetButtons() {
+    // Before the reel set's first frame the buttons keep their authored state.
+    const bool usable = _enable && !_betLocked;
+    if (_betLocked) {
+        for (const auto& button : _buttons)
+            if (IsBetButton(button.get())) button->set_interactable(false);
+    } else if (_enable) {
+        for (const auto& button : _buttons)
+            if (IsBetButton(button.get())) button->set_interactable(true);
+    }
+    if (!usable) return;
+    const std::int32_t top = std::max<std::int32_t>(1, maxStep);
+    if (betDownButton) betDownButton->set_interactable(_step > 1);
+    if (betUpButton) betUpButton->set_interactable(_step < top);
+    if (betMaxButton) betMaxButton->set_interactable(_step < top);
 }
 
 void CSBottomPanel::BetLabelAnimate(float from, float to) {
@@ -86,8 +121,8 @@ void CSBottomPanel::BetLabelAnimate(float from, float to) {
 
 std::string CSBottomPanel::FormatGeneral(float value) {
     // The shortest digits that read back as the same float, laid out as the platform's general
-    // format does for single precision: plain notation for exponents -5 < e < 7, otherwise
-    // "d.dddE+XX" ("1E+07", "1.5E-05").
+    // format does for single precision: plain notation for exponents -5 < e < 7, "d.dddE-XX"
+    // below ("1.5E-05"); large values stay plain whole numbers.
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string sci(buffer, result.ptr);
@@ -101,16 +136,16 @@ std::string CSBottomPanel::FormatGeneral(float value) {
     for (char c : mantissa)
         if (c != '.') digits += c;
     std::string text;
-    if (exponent >= 7 || exponent < -4) {
+    if (exponent < -4) {
         text = digits.substr(0, 1);
         if (digits.size() > 1) text += "." + digits.substr(1);
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        text += exponent < 0 ? "E-" : "E+";
-        if (magnitude < 10) text += '0';
-        text += std::to_string(magnitude);
+        text += "E-";
+        if (-exponent < 10) text += '0';
+        text += std::to_string(-exponent);
     } else if (exponent < 0) {
         text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else {
+        // From 10 million on a float holds whole numbers only: the digits, then zeros.
         const auto whole = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= whole) {
             text = digits + std::string(whole - digits.size(), '0');

@@ -31,6 +31,10 @@ public:
     std::int32_t minBet = 0;
     std::int32_t maxStep = 1;
     engine::Ref<CSExperiencePanel> xp;
+    // The bet buttons (optional): shown unusable where they cannot change the bet.
+    engine::Ref<engine::Button> betDownButton;
+    engine::Ref<engine::Button> betUpButton;
+    engine::Ref<engine::Button> betMaxButton;
 
     std::int32_t totalBet() const { return _totalBet; }
     // A different value counts the bet label to it, then is stored.
@@ -59,15 +63,21 @@ public:
 
     // Experience worth the total bet, flying from the bet label (every paid spin).
     void AddXP();
-    // Makes every button of the panel except the gamble buttons usable or not.
+    // Makes every button of the panel except the gamble buttons usable or not; the bet buttons
+    // stay unusable while the bet is locked or at the limit they move towards.
     void SetEnable(bool value);
+    // A free game plays at the bet that triggered it: the bet is locked from a bonus's start to
+    // its free game's end, and the bet buttons with it.
+    bool betLocked() const { return _betLocked; }
+    void set_betLocked(bool value);
     // Counts the bet label from `from` to `to` over 0.2 s.
     void BetLabelAnimate(float from, float to);
 
     void Awake() override;
     void Start() override;
 
-    // "150", "12.5": the shortest text that reads back as the same float, no separators.
+    // "150", "12.5": the shortest text that reads back as the same float, no separators; from
+    // 10 million on a whole number ("12345678"), never exponent form.
     static std::string FormatGeneral(float value);
 
 protected:
@@ -76,7 +86,11 @@ protected:
     std::int32_t _step = 1;
     std::vector<engine::Ref<engine::Button>> _buttons;
     bool _enable = false;
+    bool _betLocked = false;
 
+    // Bet buttons usable when the panel is, the bet is not locked and the step can still move.
+    void RefreshBetButtons();
+    bool IsBetButton(const engine::Button* button) const;
     // The machine's saved step (1 when never saved), cut to 1 ... maxStep.
     std::int32_t ClampStep(std::int32_t saved) const;
 };

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,63 @@ CSMachineDataError::CSMachineDataError(std::string file, std::string field, cons
       _field(std::move(field)) {}
 
 namespace {
+
+// Finds the field a document's parse fails in (a number too large for a double, 1e999, is
+// refused while parsing), so that the error can name it like every other.
+class FieldTracker : public nlohmann::json_sax<json> {
+public:
+    std::string failedField;
+
+    bool null() override { return Element(); }
+    bool boolean(bool) override { return Element(); }
+    bool number_integer(number_integer_t) override { return Element(); }
+    bool number_unsigned(number_unsigned_t) override { return Element(); }
+    bool number_float(number_float_t, const string_t&) override { return Element(); }
+    bool string(string_t&) override { return Element(); }
+    bool binary(binary_t&) override { return Element(); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        _frames.back().key = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        // The element being read is the one after the last started in the innermost array.
+        for (std::size_t i = 0; i < _frames.size(); ++i) {
+            const Frame& f = _frames[i];
+            const bool innermost = i + 1 == _frames.size();
+            if (f.array) {
+                failedField += "[" + std::to_string(innermost ? f.started : f.started - 1) + "]";
+            } else if (!f.key.empty()) {
+                failedField += (failedField.empty() ? "" : ".") + f.key;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool array = false;
+        std::size_t started = 0;  // elements begun in an array
+        std::string key;          // the member being read in an object
+    };
+    bool Element() {
+        if (!_frames.empty() && _frames.back().array) ++_frames.back().started;
+        return true;
+    }
+    bool Open(bool array) {
+        Element();
+        _frames.push_back({array, 0, {}});
+        return true;
+    }
+    bool Close() {
+        _frames.pop_back();
+        return true;
+    }
+    std::vector<Frame> _frames;
+};
 
 // Walks one document, turning every shape or value problem into an error that names the field.
 class Reader {
@@ -69,11 +127,19 @@ public:
         return static_cast<std::int32_t>(v);
     }
 
-    float NonNegative(const json& j, const std::string& field) const {
+    float NonNegative(const json& j, const std::string& field, double max) const {
         if (!j.is_number()) Fail(field, "expected a number");
         const double v = j.get<double>();
-        if (!std::isfinite(v) || v < 0.0 || v > 3.0e38) Fail(field, "expected a number of 0 or more");
+        if (!std::isfinite(v) || v < 0.0 || v > max) Fail(field, "expected a number from 0 to " + Number(max));
         return static_cast<float>(v);
+    }
+
+    static std::string Number(double v) {
+        std::ostringstream s;
+        s << std::fixed;
+        s.precision(v == std::floor(v) ? 0 : 2);
+        s << v;
+        return s.str();
     }
 
     bool Bool(const json& j, const std::string& field) const {
@@ -95,8 +161,8 @@ public:
         const json& frames = Array(Member(j, field, "frames"), framesField);
         if (frames.empty()) Fail(framesField, "needs at least one frame");
         for (std::size_t i = 0; i < frames.size(); ++i) anim.frames.push_back(String(frames[i], Index(framesField, i)));
-        anim.duration = NonNegative(Member(j, field, "duration"), Key(field, "duration"));
-        anim.delay = NonNegative(Member(j, field, "delay"), Key(field, "delay"));
+        anim.duration = NonNegative(Member(j, field, "duration"), Key(field, "duration"), CSMachineData::kMaxSeconds);
+        anim.delay = NonNegative(Member(j, field, "delay"), Key(field, "delay"), CSMachineData::kMaxSeconds);
         return anim;
     }
 
@@ -105,7 +171,7 @@ public:
         CSRule rule;
         const std::string rewardField = Key(field, "reward");
         const json& reward = Array(Member(j, field, "reward"), rewardField);
-        for (std::size_t i = 0; i < reward.size(); ++i) rule.reward.push_back(NonNegative(reward[i], Index(rewardField, i)));
+        for (std::size_t i = 0; i < reward.size(); ++i) rule.reward.push_back(NonNegative(reward[i], Index(rewardField, i), CSMachineData::kMaxExact));
         if (j.contains("substitutesForWild")) {
             rule.substitutesForWild = Bool(j["substitutesForWild"], Key(field, "substitutesForWild"));
         }
@@ -125,7 +191,12 @@ public:
         if (j.contains("particle")) d.particle = String(j["particle"], Key(field, "particle"));
         d.animationData = Animation(Member(j, field, "animationData"), Key(field, "animationData"));
         d.sprite = String(Member(j, field, "sprite"), Key(field, "sprite"));
-        if (withRule) d.rule = Rule(Member(j, field, "rule"), Key(field, "rule"));
+        if (withRule) {
+            d.rule = Rule(Member(j, field, "rule"), Key(field, "rule"));
+            // The scatter's rule is never read; every other kind pays from its list.
+            if (d.type != CSSymbolType::SymbolScatter && d.rule.reward.empty())
+                Fail(Key(field, "rule.reward"), "needs at least one entry");
+        }
         return d;
     }
 
@@ -176,21 +247,23 @@ std::filesystem::path CSMachineData::PathFor(const std::filesystem::path& assets
     return assetsDir / "machines" / std::string(machine) / "machine.json";
 }
 
-CSMachineData CSMachineData::Load(const std::filesystem::path& file) {
+CSMachineData CSMachineData::Load(const std::filesystem::path& file, std::string_view expectedMachine) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw CSMachineDataError(file.string(), "", "cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(text.str(), file.string(), expectedMachine);
 }
 
-CSMachineData CSMachineData::Parse(std::string_view text, const std::string& fileName) {
+CSMachineData CSMachineData::Parse(std::string_view text, const std::string& fileName, std::string_view expectedMachine) {
     Reader r(fileName);
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        r.Fail("", std::string("not valid JSON (") + e.what() + ")");
+    } catch (const json::exception& e) {
+        FieldTracker tracker;
+        json::sax_parse(text, &tracker);
+        r.Fail(tracker.failedField, std::string("not valid JSON (") + e.what() + ")");
     }
     r.Object(root, "", {"machine", "minBet", "maxStep", "data", "wildExpand", "wildExpandStay", "percents",
                         "symbolEnabled", "lines"});
@@ -217,7 +290,7 @@ CSMachineData CSMachineData::Parse(std::string_view text, const std::string& fil
         const std::string field = Reader::Index("percents", i);
         r.Object(percents[i], field, {"percent", "type"});
         CSSymbolPercent p;
-        p.percent = r.NonNegative(r.Member(percents[i], field, "percent"), field + ".percent");
+        p.percent = r.NonNegative(r.Member(percents[i], field, "percent"), field + ".percent", kMaxWeight);
         p.type = r.Kind(r.Member(percents[i], field, "type"), field + ".type");
         if (p.type != CSSymbolType::SymbolNone && m.DataOf(p.type) == nullptr) {
             r.Fail(field + ".type", std::string(ToString(p.type)) + " has no entry in data");
@@ -267,7 +340,28 @@ CSMachineData CSMachineData::Parse(std::string_view text, const std::string& fil
     if (m.minBet <= 0 || m.minBet % static_cast<std::int32_t>(m.lines.size()) != 0) {
         r.Fail("minBet", "must be a positive multiple of the number of lines (" + std::to_string(m.lines.size()) + ")");
     }
+    if (m.minBet > kMaxExact) r.Fail("minBet", "must be at most " + Reader::Number(kMaxExact));
     m.maxStep = r.Int(r.Member(root, "", "maxStep"), "maxStep");
     if (m.maxStep < 1) r.Fail("maxStep", "must be 1 or more");
+    // Bets and wins are counted in 32-bit floats: the largest total bet and the largest line
+    // win must stay whole numbers a float holds exactly.
+    const std::int64_t maxTotalBet = std::int64_t{m.minBet} * m.maxStep;
+    if (maxTotalBet > kMaxExact) {
+        r.Fail("maxStep", "minBet x maxStep (" + std::to_string(maxTotalBet) + ") must be at most " + Reader::Number(kMaxExact));
+    }
+    const double maxLineBet = static_cast<double>(maxTotalBet / static_cast<std::int64_t>(m.lines.size()));
+    for (std::size_t i = 0; i < m.data.size(); ++i) {
+        if (m.data[i].type == CSSymbolType::SymbolScatter) continue;
+        const auto& reward = m.data[i].rule.reward;
+        for (std::size_t k = 0; k < reward.size(); ++k) {
+            if (maxLineBet * reward[k] > kMaxExact) {
+                r.Fail(Reader::Index(Reader::Index("data", i) + ".rule.reward", k),
+                       "pays more than " + Reader::Number(kMaxExact) + " at the top bet (line bet " + Reader::Number(maxLineBet) + ")");
+            }
+        }
+    }
+
+    if (!expectedMachine.empty() && m.machine != expectedMachine)
+        r.Fail("machine", "is \"" + m.machine + "\", the scene is \"" + std::string(expectedMachine) + "\"");
     return m;
 }

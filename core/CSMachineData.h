@@ -31,6 +31,13 @@ private:
 struct CSMachineData {
     static constexpr int kColumns = 5;
     static constexpr int kVisibleRows = 3;
+    // Limits of the authored numbers. Coins, bets and wins are counted in 32-bit floats, which
+    // hold every whole number up to 2^24: the top total bet (minBet x maxStep) and the top line
+    // win (the top line bet x any reward) stay within it.
+    static constexpr std::int32_t kMaxExact = 16777216;
+    // A weight, and an animation's duration or delay in seconds.
+    static constexpr double kMaxWeight = 1000000.0;
+    static constexpr double kMaxSeconds = 60.0;
 
     std::string machine;
     std::int32_t minBet = 0;
@@ -45,9 +52,10 @@ struct CSMachineData {
     // The data of a kind, or nullptr.
     const CSSymbolData* DataOf(CSSymbolType type) const;
 
-    // Throws CSMachineDataError naming `file` (or `fileName`) and the field.
-    static CSMachineData Load(const std::filesystem::path& file);
-    static CSMachineData Parse(std::string_view json, const std::string& fileName);
+    // Throws CSMachineDataError naming `file` (or `fileName`) and the field; with
+    // `expectedMachine`, also when the file's `machine` is another one.
+    static CSMachineData Load(const std::filesystem::path& file, std::string_view expectedMachine = {});
+    static CSMachineData Parse(std::string_view json, const std::string& fileName, std::string_view expectedMachine = {});
 
     // assets/machines/<machine>/machine.json under the given assets folder.
     static std::filesystem::path PathFor(const std::filesystem::path& assetsDir, std::string_view machine);

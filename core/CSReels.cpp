@@ -166,7 +166,11 @@ void CSReels::CalculateResult(const CSPaylineList& paylines) {
     }
 }
 
-void CSReels::BonusGame(int /*scatterCount*/) { SetAutoSpin(false); }
+void CSReels::BonusGame(int /*scatterCount*/) {
+    SetAutoSpin(false);
+    // The free game the bonus leads to plays at this spin's bet.
+    if (basePanel) basePanel->set_betLocked(true);
+}
 
 CSSymbol* CSReels::CellToSymbol(CSCell cell) const {
     if (cell.column < 0 || cell.column >= kColumns) return nullptr;
@@ -197,7 +201,10 @@ void CSReels::set_freeGame(bool value) {
     if (value == _freeGame) return;
     _freeGame = value;
     engine::Debug::Log("Set freegame SET");
-    if (basePanel) basePanel->set_enableSpin(!value);
+    if (basePanel) {
+        basePanel->set_enableSpin(!value);
+        basePanel->set_betLocked(value);
+    }
     FreeGameValueChangedEvent.Invoke(value);
     if (value)
         StartFreeGame();

@@ -54,7 +54,8 @@ public:
     void ShowAlert(float reward);
 
     virtual void CalculateResult(const CSPaylineList& paylines);
-    // Any bonus ends auto-spin; the machines add their bonus.
+    // Any bonus ends auto-spin and locks the bet until its free game ends; the machines add
+    // their bonus.
     virtual void BonusGame(int scatterCount);
     virtual void UpdateFreeGamePanel(bool value);
 

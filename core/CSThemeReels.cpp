@@ -19,7 +19,7 @@ std::int32_t CSZLReel::SettingsForScatter(int count) {
 }
 
 void CSZLReel::BonusGame(int scatterCount) {
-    SetAutoSpin(false);
+    CSReels::BonusGame(scatterCount);
     if (!alert) return;
     alert->set_graveCount(SettingsForScatter(scatterCount));
     alert->Appear(nullptr);

@@ -1,5 +1,6 @@
 #include "economy/CSGameData.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "economy/CSSaveFormat.h"
@@ -78,6 +79,12 @@ auto Field(const char* name, F&& read) {
     } catch (const nrbf::Error& e) {
         throw nrbf::Error(std::string("CSGameData.") + name + ": " + e.what());
     }
+}
+
+// A float the game counts with: infinities and NaN make the record unreadable.
+float Finite(float v) {
+    if (!std::isfinite(v)) throw nrbf::Error("not a finite number");
+    return v;
 }
 
 bool IsClass(const nrbf::Object* o) { return o && o->kind == nrbf::ObjectKind::Class; }
@@ -184,10 +191,10 @@ CSGameData CSGameData::FromNrbf(std::string_view bytes) {
     CSGameData d;
     d.sound = Field("sound", [&] { return o.RequirePrimitive("sound").AsBoolean(); });
     d.music = Field("music", [&] { return o.RequirePrimitive("music").AsBoolean(); });
-    d.highscore = Field("highscore", [&] { return o.RequirePrimitive("highscore").AsSingle(); });
+    d.highscore = Field("highscore", [&] { return Finite(o.RequirePrimitive("highscore").AsSingle()); });
     d.playcount = Field("playcount", [&] { return o.RequirePrimitive("playcount").AsUInt32(); });
     d.ads = Field("ads", [&] { return o.RequirePrimitive("ads").AsBoolean(); });
-    d.coins = Field("coins", [&] { return o.RequirePrimitive("coins").AsSingle(); });
+    d.coins = Field("coins", [&] { return Finite(o.RequirePrimitive("coins").AsSingle()); });
     d.installDate = Field("installDate", [&] {
         try {
             return engine::DateTime::FromBinaryRaw(o.RequirePrimitive("installDate").AsDateTimeBits());
@@ -196,7 +203,7 @@ CSGameData CSGameData::FromNrbf(std::string_view bytes) {
         }
     });
     d.timers = Field("timers", [&] { return ReadTimers(o.RequireMember("timers")); });
-    d.xp = Field("xp", [&] { return o.RequirePrimitive("xp").AsSingle(); });
+    d.xp = Field("xp", [&] { return Finite(o.RequirePrimitive("xp").AsSingle()); });
     d.level = Field("level", [&] { return o.RequirePrimitive("level").AsInt32(); });
     d.installDays = Field("installDays", [&] { return o.RequirePrimitive("installDays").AsInt32(); });
     d.selectedTheme = Field("selectedTheme", [&] {
@@ -209,7 +216,7 @@ CSGameData CSGameData::FromNrbf(std::string_view bytes) {
     d.luckyFarmBetStep = Field("luckyFarmBetStep", [&] { return o.RequirePrimitive("luckyFarmBetStep").AsInt32(); });
     d.classicSevenBetStep =
         Field("classicSevenBetStep", [&] { return o.RequirePrimitive("classicSevenBetStep").AsInt32(); });
-    d.volume = Field("volume", [&] { return o.RequirePrimitive("volume").AsSingle(); });
+    d.volume = Field("volume", [&] { return Finite(o.RequirePrimitive("volume").AsSingle()); });
     return d;
 }
 

@@ -37,6 +37,10 @@ void CSGameSettings::Load() {
             data = CSGameData();
             Save();
             break;
+        case CSSaveFile::LoadStatus::Unreadable:
+            // Kept untouched; the fresh record plays on in memory only.
+            data = CSGameData();
+            break;
     }
 }
 

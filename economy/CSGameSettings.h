@@ -23,6 +23,8 @@ public:
 
     bool Save();
     void Load();
+    // Why progress is not being saved, for the player; empty while saving works.
+    const std::string& saveProblem() { return file().problem(); }
     void Reset();
     void Delete();
 

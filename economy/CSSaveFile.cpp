@@ -1,6 +1,8 @@
 #include "economy/CSSaveFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -10,6 +12,8 @@
 #include "platform/storage/NrbfValue.h"
 
 namespace {
+
+std::string NotSaving(const std::string& why) { return "Progress is not being saved: " + why + "."; }
 
 std::string Stamp(engine::DateTime t) {
     char buf[32];
@@ -25,27 +29,41 @@ CSSaveFile::CSSaveFile(std::filesystem::path folder) : path_(std::move(folder) /
 CSSaveFile::LoadResult CSSaveFile::Load() {
     LoadResult result;
     std::error_code ec;
+    // A temporary left by a crash before its rename holds nothing the file lacks.
+    const std::filesystem::path temp = engine::AtomicFile::TempPathFor(path_);
+    if (std::filesystem::remove(temp, ec)) engine::Debug::Log("removed " + temp.filename().string() + " left by an interrupted save");
+
     if (!std::filesystem::exists(path_, ec) && !ec) {
         result.status = LoadStatus::Missing;
         return result;
     }
-    const std::optional<std::string> bytes = engine::AtomicFile::Read(path_);
-    std::string reason = "the file cannot be read";
-    if (bytes) {
-        try {
-            result.data = CSGameData::FromNrbf(*bytes);
-            result.status = LoadStatus::Loaded;
-            return result;
-        } catch (const engine::nrbf::Error& e) {
-            reason = e.what();
-        }
+    int error = 0;
+    const std::optional<std::string> bytes = engine::AtomicFile::Read(path_, &error);
+    if (!bytes && error == ENOENT) {
+        result.status = LoadStatus::Missing;
+        return result;
     }
-    result.status = LoadStatus::SetAside;
-    result.setAsidePath = SetAside(bytes.value_or(std::string()), bytes.has_value(), reason);
+    if (!bytes) {
+        // Not corruption: the record may be fine once the system lets it be read again.
+        keepUnreadable_ = true;
+        problem_ = NotSaving(path_.filename().string() + " cannot be read (" + std::strerror(error) + ")");
+        engine::Debug::LogError(path_.filename().string() + " cannot be read (" + std::strerror(error) +
+                                "); it stays untouched and the game runs on a fresh record without saving");
+        result.status = LoadStatus::Unreadable;
+        return result;
+    }
+    try {
+        result.data = CSGameData::FromNrbf(*bytes);
+        result.status = LoadStatus::Loaded;
+        return result;
+    } catch (const engine::nrbf::Error& e) {
+        result.status = LoadStatus::SetAside;
+        result.setAsidePath = SetAside(*bytes, e.what());
+    }
     return result;
 }
 
-std::filesystem::path CSSaveFile::SetAside(const std::string& bytes, bool haveBytes, const std::string& reason) {
+std::filesystem::path CSSaveFile::SetAside(const std::string& bytes, const std::string& reason) {
     const std::string base = path_.filename().string() + ".corrupt-" + Stamp(CSTime::Now());
     std::filesystem::path target;
     std::error_code ec;
@@ -64,13 +82,14 @@ std::filesystem::path CSSaveFile::SetAside(const std::string& bytes, bool haveBy
             return target;
         }
         // Cannot move it (a read-only folder entry, say): keep a copy instead.
-        if (haveBytes && engine::AtomicFile::Write(target, bytes)) {
+        if (engine::AtomicFile::Write(target, bytes)) {
             engine::Debug::LogError(path_.filename().string() + " could not be read (" + reason + "); copied it to " +
                                     target.filename().string() + " and started from a fresh record");
             return target;
         }
     }
     keepUnreadable_ = true;
+    problem_ = NotSaving(path_.filename().string() + " could not be read nor set aside");
     engine::Debug::LogError(path_.filename().string() + " could not be read (" + reason +
                             ") nor set aside; it stays untouched and the game runs on a fresh record without saving");
     return {};
@@ -78,7 +97,7 @@ std::filesystem::path CSSaveFile::SetAside(const std::string& bytes, bool haveBy
 
 bool CSSaveFile::Save(const CSGameData& data) {
     if (keepUnreadable_) {
-        engine::Debug::LogError("not saving " + path_.string() + ": it holds an unreadable record that could not be set aside");
+        engine::Debug::LogError("not saving " + path_.string() + ": it holds a record that could not be read");
         return false;
     }
     std::string bytes;
@@ -88,10 +107,13 @@ bool CSSaveFile::Save(const CSGameData& data) {
         engine::Debug::LogError("could not encode the saved record: " + std::string(e.what()));
         return false;
     }
-    if (!engine::AtomicFile::Write(path_, bytes)) {
+    int error = 0;
+    if (!engine::AtomicFile::Write(path_, bytes, &error)) {
+        problem_ = NotSaving("the data folder cannot be written (" + std::string(std::strerror(error)) + ")");
         engine::Debug::LogError("could not save the game record to " + path_.string());
         return false;
     }
+    problem_.clear();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "economy/CSSettingsPanel.h"
 
+#include "economy/CSIAPManager.h"
 #include "economy/CSSoundManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
@@ -106,4 +107,8 @@ std::string CSSettingsPanelSmall::Escape(const std::string& text) {
 
 void CSSettingsPanelSmall::SendEmail(const std::string& email, const std::string& subject, const std::string& body) {
     engine::Application::OpenURL("mailto:" + email + "?subject=" + Escape(subject) + "&body=" + Escape(body));
+}
+
+void CSSettingsPanel::OnRestore() {
+    if (CSIAPManager* manager = CSIAPManager::instance.get()) manager->RestorePurchases();
 }

@@ -27,8 +27,8 @@ public:
     void OnMusic(bool value);
     // Saves the volume and sets the master volume at once.
     void OnVolume(float value);
-    // Purchases are restored by the store, which is not part of the game yet: the button is inert.
-    void OnRestore() {}
+    // Asks the purchase manager to restore purchases (only Apple's store does anything).
+    void OnRestore();
     void OnFacebookLogin() {}
     void OnFacebookLogout() {}
     void OnFacebookInvite() {}

@@ -39,6 +39,7 @@ void CSZLGamble::set_enable(bool value) {
 void CSZLGamble::Appear(float stake, std::function<void()> callback) {
     _phase = Phase::Opening;
     _wonPending = false;
+    if (lostMessage) lostMessage->SetActive(false);
     set_interactable(false);
     set_bet(stake);
     // The dimming takes the pointer from the moment the window opens, so the machine below
@@ -112,6 +113,7 @@ void CSZLGamble::DestroyContent() {
 void CSZLGamble::CardSelected(bool isWin, CSCard* /*dealer*/, CSCard* /*picked*/) {
     _wonPending = isWin;
     set_interactable(isWin);
+    if (!isWin && lostMessage) lostMessage->SetActive(true);
 }
 
 void CSZLGamble::ContentResult(bool isWin, CSZLGambleContent* /*sender*/) {

@@ -28,6 +28,8 @@ public:
     engine::Ref<engine::Text> bankText;
     engine::Ref<engine::Text> betText;
     engine::Ref<engine::Button> collectButton;
+    // Shown from a losing pick until the window has closed: the player is told the stake is gone.
+    engine::Ref<engine::Object> lostMessage;
     // The alert that pays the stake on Collect.
     CSPart<ICSRewardAlert> alert;
     engine::Ref<CSBottomPanel> bottomPanel;

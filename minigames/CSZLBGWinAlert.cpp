@@ -8,7 +8,10 @@ void CSZLBGWinAlert::Appear(std::function<void()> callback) {
     if (bonusGame) {
         _reward = static_cast<float>(bonusGame->coins());
         if (boardScript) {
-            boardScript->set_multiplier(bonusGame->multiplier());
+            // The player is told the multiplier the free game runs at (the picks' total + 1,
+            // as the Zombieland reels set it); a plain x1 is not shown.
+            const std::int32_t runsAt = bonusGame->multiplier() + 1;
+            boardScript->set_multiplier(runsAt > 1 ? runsAt : 0);
             boardScript->set_freeSpins(bonusGame->freeSpins());
         }
     }

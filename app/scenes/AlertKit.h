@@ -45,9 +45,11 @@ T* BuildAlert(engine::Object* alerts, const char* name, const std::string& title
     ribbon->type = engine::Image::Type::Sliced;
     ribbon->border = {120.0f, 40.0f, 120.0f, 40.0f};
     ribbon->raycastTarget = false;
-    engine::Object* titleArea = Node("TitleArea", content, {0.0f, 345.0f}, {820.0f, 200.0f});
+    // The title's mask is the ribbon's red band (860 x 140 of its 1000 x 180 picture), so the
+    // sheen sweeping the title stays on the ribbon.
+    engine::Object* titleArea = Node("TitleArea", content, {0.0f, 336.0f}, {860.0f, 140.0f});
     titleArea->AddComponent<engine::RectMask2D>();
-    engine::Image* title = AddImage("Title", titleArea, titleSprite, {0.0f, 0.0f}, {800.0f, 180.0f});
+    engine::Image* title = AddImage("Title", titleArea, titleSprite, {0.0f, 9.0f}, {800.0f, 180.0f});
     title->raycastTarget = false;
     auto* glow = title->gameObject()->AddComponent<CSGlowAnimation>();
     glow->duration = 1.0f;

@@ -109,6 +109,12 @@ CSZLGamble* BuildGambleWindow(Object* canvas, CSBottomPanel* panel) {
     auto* group = window->AddComponent<CanvasGroup>();
     group->interactable = false;
     group->blocksRaycasts = false;
+    // An opaque base inside the panel's rounded edge: the reels must not show through.
+    Image* base = AddImage("Base", window, "", {0.0f, 0.0f}, kWindowSize);
+    RectTransform::Of(base->gameObject())->Stretch();
+    RectTransform::Of(base->gameObject())->set_offsetMin({16.0f, 16.0f});
+    RectTransform::Of(base->gameObject())->set_offsetMax({-16.0f, -16.0f});
+    base->set_color({0.03f, 0.02f, 0.07f, 1.0f});
     Image* back = AddImage("Panel", window, "ui/panel.svg", {0.0f, 0.0f}, kWindowSize);
     RectTransform::Of(back->gameObject())->Stretch();
     back->type = Image::Type::Sliced;
@@ -129,6 +135,12 @@ CSZLGamble* BuildGambleWindow(Object* canvas, CSBottomPanel* panel) {
     Object* cards = Node("Cards", window, {0.0f, kCardsY}, kDealSize);
     Button* collect = AddButton("Collect", window, "COLLECT", {0.0f, -330.0f}, {380.0f, 140.0f});
     collect->set_interactable(false);
+    // Over the Collect button, which a lost stake leaves unusable anyway.
+    Image* lost = AddImage("Lost", window, "ui/button_generic.svg", {0.0f, -330.0f}, {720.0f, 150.0f});
+    lost->set_color({0.85f, 0.12f, 0.12f, 1.0f});
+    lost->raycastTarget = false;
+    AddLabel("Text", lost->gameObject(), "NO LUCK - THE STAKE IS LOST", {0.0f, 4.0f}, {640.0f, 80.0f}, 48);
+    lost->gameObject()->SetActive(false);
 
     CSZLGamble* gamble = zl ? window->AddComponent<CSZLGamble>() : window->AddComponent<CSCSGamble>();
     gamble->cardParent = cards;
@@ -138,6 +150,7 @@ CSZLGamble* BuildGambleWindow(Object* canvas, CSBottomPanel* panel) {
     gamble->bankText = bank;
     gamble->betText = bet;
     gamble->collectButton = collect;
+    gamble->lostMessage = lost->gameObject();
     gamble->bottomPanel = panel;
     root->AddComponent<CSGambleBackdrop>()->gamble = gamble;
 

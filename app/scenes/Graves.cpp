@@ -9,6 +9,7 @@
 #include "core/CSGlowAnimation.h"
 #include "core/CSThemeReels.h"
 #include "economy/CSButtonTap.h"
+#include "economy/CSToggleTap.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSLFBGAlertBoard.h"
 #include "minigames/CSZLBGBonusGame.h"
@@ -113,7 +114,7 @@ CSZLBGGrave* BuildGrave(Object* parent, int index, Vec2 position, const CSZLBGHa
     // An opened grave keeps its look: no greying when it stops taking taps.
     toggle->transition = Selectable::Transition::None;
     toggle->set_graphic(open);
-    o->AddComponent<CSButtonTap>();
+    o->AddComponent<CSToggleTap>();
     auto* grave = o->AddComponent<CSZLBGGrave>();
     grave->animations = hands;
     return grave;

@@ -10,6 +10,7 @@
 #include "app/scenes/LobbyWheel.h"
 #include "app/scenes/Machines.h"
 #include "app/scenes/SceneKit.h"
+#include "app/scenes/Store.h"
 #include "economy/CSBankCoinPanel.h"
 #include "economy/CSGameLobby.h"
 #include "economy/CSLobbyDailyReward.h"
@@ -102,7 +103,7 @@ void BuildTopPanel(Object* canvas, CSBankCoinPanel*& coins, CSMenuToggle*& menu)
     });
 
     coins = BuildCoins(top);
-    // The store is not open yet: its button is in place and does nothing.
+    // Opens the store once it is built (BuildLobby).
     Button* store = AddLobbyButton("Store", top, "lobby/button_store.svg", {390.0f, 0.0f}, {260.0f, 104.0f}, nullptr);
     store->image()->preserveAspect = false;
 }
@@ -251,6 +252,10 @@ void BuildLobby() {
     BuildLobbyWheelButton(canvas, lobby);
 
     lobby->wheel = BuildWheelWindow(canvas, data, coins);
+
+    // The coin store, over the screen and its windows.
+    CSGameStore* store = scenes::BuildStoreWindow(canvas, coins);
+    if (Object* button = canvas->Find("TopPanel/Store")) scenes::OpenStoreOnClick(button->GetComponent<Button>(), store);
 
     // The full settings go on top of everything; the menu's popup opens them.
     CSSettingsPanel* settings = BuildSettingsPanel(canvas);

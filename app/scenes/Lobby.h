@@ -14,7 +14,8 @@ namespace app {
 //     "WheelButton" with "SpinIt", "TimerBoard" and "Timer",
 //     "MenuPanel" (the menu's popup),
 //     "Wheel" with "Content": "Ring", "Face", "Pointer", "Days/Day0" ... "Day6", "Spin", "Close",
-//     "Alerts/WheelAlert" ("Content/Board/Panel": "Reward", "Layout/Collect", "Layout/Double").
+//     "Alerts/WheelAlert" ("Content/Board/Panel": "Reward", "Layout/Collect", "Layout/Double"),
+//     "Store", the coin store window (app/scenes/Store.h), opened by "TopPanel/Store".
 // The lobby object ("Canvas") carries CSGameLobby.
 void RegisterLobbyScene();
 

@@ -11,6 +11,8 @@
 #include "app/scenes/Graves.h"
 #include "app/scenes/Journey.h"
 #include "app/scenes/Mill.h"
+#include "app/scenes/SaveNotice.h"
+#include "app/scenes/Store.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -28,6 +30,8 @@
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
+#include "economy/CSGameStore.h"
+#include "economy/CSSoundManager.h"
 #include "economy/CSSceneManager.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSTimerManager.h"
@@ -61,6 +65,7 @@ constexpr Vec2 kFrameSize{1000.0f * kFrameScale, 640.0f * kFrameScale};
 constexpr Vec2 kReelsSize{920.0f * kFrameScale, 560.0f * kFrameScale};
 constexpr float kReelsY = 170.0f;
 constexpr float kSymbolPixels = 256.0f;
+constexpr Color kTitleRim{0.16f, 0.06f, 0.02f, 1.0f};
 
 struct Look {
     const char* title;
@@ -160,7 +165,9 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const std::string& machine, cons
     // edge, and the SevenSlots one slides down out of sight when there is nothing to gamble.
     Button* gamble = nullptr;
     if (machine != "LuckyFarm") {
-        gamble = AddButton(CSBottomPanel::kGambleButtonTag, panelObject, "ui/button_generic.svg", {-330.0f, 285.0f},
+        // Shown, its lower edge meets the panel's top edge (250); hidden one height lower, it is
+        // wholly behind the panel.
+        gamble = AddButton(CSBottomPanel::kGambleButtonTag, panelObject, "ui/button_generic.svg", {-330.0f, 305.0f},
                            {300.0f, 110.0f}, [p] {
                                if (auto* zl = dynamic_cast<CSZLBottomPanel*>(p.get())) zl->OnGameble();
                                if (auto* cs = dynamic_cast<CSCSBottomPanel*>(p.get())) cs->OnGamble();
@@ -195,17 +202,17 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const std::string& machine, cons
     AddLabel("Caption", betBox->gameObject(), "TOTAL BET", {0.0f, 38.0f}, {260.0f, 36.0f}, 30, look.accent);
     Text* bet = AddLabel("Bet", betBox->gameObject(), "0", {0.0f, -12.0f}, {260.0f, 70.0f}, 60);
 
-    AddButton("BetDown", panelObject, "ui/button_minus.svg", {-450.0f, -80.0f}, {120.0f, 120.0f}, [p] {
+    Button* betDown = AddButton("BetDown", panelObject, "ui/button_minus.svg", {-450.0f, -80.0f}, {120.0f, 120.0f}, [p] {
         if (p) p->OnChangeMultipiler(-1);
     });
-    AddButton("BetUp", panelObject, "ui/button_plus.svg", {-50.0f, -80.0f}, {120.0f, 120.0f}, [p] {
+    Button* betUp = AddButton("BetUp", panelObject, "ui/button_plus.svg", {-50.0f, -80.0f}, {120.0f, 120.0f}, [p] {
         if (p) p->OnChangeMultipiler(1);
     });
     Button* maxBet = AddButton("MaxBet", panelObject, "ui/button_maxbet.svg", {-250.0f, -200.0f}, {300.0f, 92.0f}, [p] {
         if (p) p->OnBetMax();
     });
+    // The button's picture carries its outlined "MAX BET".
     maxBet->image()->preserveAspect = false;
-    AddLabel("Text", maxBet->gameObject(), "MAX BET", {0.0f, 2.0f}, {240.0f, 60.0f}, 40);
 
     Button* spin = AddButton("Spin", panelObject, "ui/button_spin.svg", {300.0f, -110.0f}, {270.0f, 270.0f},
                              [reelsRef] {
@@ -217,6 +224,9 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const std::string& machine, cons
     panelObject->AddComponent<CSSpinKey>()->spin = spin;
 
     panel->spinButton = spin;
+    panel->betDownButton = betDown;
+    panel->betUpButton = betUp;
+    panel->betMaxButton = maxBet;
     panel->betLabel = bet;
     panel->winLabel = win;
     panel->minBet = data.minBet;
@@ -343,9 +353,13 @@ CSFreeGamePanel* BuildPages(Object* canvas, const std::string& machine, const Lo
     RectTransform::Of(content)->Stretch();
     pages->set_content(RectTransform::Of(content));
 
+    // The title keeps clear of the SevenSlots marquee lights down both sides, and its dark rim
+    // keeps it readable over the moon and the sun.
     Object* normal = Node("Normal", content, {0.0f, 0.0f}, kPageSize);
-    AddLabel("TitleShadow", normal, look.title, {6.0f, -6.0f}, {1000.0f, 170.0f}, 130, Color::black().WithAlpha(0.6f));
-    AddLabel("Title", normal, look.title, {0.0f, 0.0f}, {1000.0f, 170.0f}, 130, look.titleColor);
+    constexpr Vec2 kTitleSize{880.0f, 170.0f};
+    AddLabel("TitleShadow", normal, look.title, {8.0f, -8.0f}, kTitleSize, 130, Color::black().WithAlpha(0.6f));
+    scenes::AddTextRim("TitleRim", normal, look.title, {0.0f, 0.0f}, kTitleSize, 130, kTitleRim, 4.0f);
+    AddLabel("Title", normal, look.title, {0.0f, 0.0f}, kTitleSize, 130, look.titleColor);
 
     Object* free = Node("FreeGame", content, {0.0f, 0.0f}, kPageSize);
     Image* back = free->AddComponent<Image>();
@@ -356,10 +370,14 @@ CSFreeGamePanel* BuildPages(Object* canvas, const std::string& machine, const Lo
     else if (machine == "LuckyFarm") panel = free->AddComponent<CSLFFreeGamePanel>();
     else panel = free->AddComponent<CSCSFreeGamePanel>();
     const Color gold{1.0f, 0.86f, 0.3f, 1.0f};
-    Object* left = Node("Left", free, {-290.0f, -40.0f}, {250.0f, 120.0f});
+    // The page's boxes: spins left, total win and (not on Zombieland, whose page has no bet) the bet.
+    const bool withBet = machine != "Zombieland";
+    const float leftX = withBet ? -290.0f : -145.0f;
+    const float winX = withBet ? 0.0f : 145.0f;
+    Object* left = Node("Left", free, {leftX, -40.0f}, {250.0f, 120.0f});
     panel->freeSpinGameObject = left;
     panel->freeSpinsLabel = AddLabel("Spins", left, "0", {0.0f, -16.0f}, {230.0f, 80.0f}, 70);
-    panel->winLabel = AddLabel("Win", free, "0", {0.0f, -56.0f}, {250.0f, 80.0f}, 64, gold);
+    panel->winLabel = AddLabel("Win", free, "0", {winX, -56.0f}, {250.0f, 80.0f}, 64, gold);
     auto* zl = dynamic_cast<CSZLFreeGamePanel*>(panel);
     Object* badge = Node("Multiplier", free, {420.0f, 88.0f}, {150.0f, 90.0f});
     Image* badgeBack = badge->AddComponent<Image>();
@@ -515,13 +533,14 @@ void BuildManagers() {
     // itself whole, so a manager that only some scenes bring would go with it.
     managers->AddComponent<CSSceneManager>();
     managers->AddComponent<ScreenScaler>();
+    scenes::AddPurchaseManager(managers);      // after the saved record, which it credits
     Object* sounds = Object::Create("Sounds");
     auto* manager = sounds->AddComponent<CSSoundManager>();
     manager->sounds = CSSoundManager::DefaultSounds();
 }
 
 void BuildMachineScene(const std::string& machine) {
-    const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine));
+    const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine), machine);
     const Look look = LookOf(machine);
 
     BuildManagers();
@@ -580,6 +599,13 @@ void BuildMachineScene(const std::string& machine) {
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
     BuildMachineJourney(canvas, machine, data, reels, coins, xp);
+    BuildSaveNotice(canvas);
+
+    // The coin store, over everything else, opened by the "+" at the end of the coin panel.
+    const Ref<CSGameStore> store(scenes::BuildStoreWindow(canvas, coins));
+    AddButton("Store", coins->gameObject(), "ui/button_plus.svg", {215.0f, 0.0f}, {90.0f, 90.0f}, [store] {
+        if (store) store->Appear();
+    });
 }
 
 const char* const* MachineSceneNames() {

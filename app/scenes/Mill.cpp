@@ -112,10 +112,11 @@ CSLFBGMill* BuildWheel(Object* window, const CSLFBGMillData& data) {
         slot->set_localRotation(direction - 90.0f);
         slot->AddComponent<CSLFBGReward>()->type = data.rewards[k];
         const SlotLook look = LookOf(data.rewards[k]);
-        Image* icon = AddImage("Icon", slot, look.icon, {0.0f, 38.0f}, {92.0f, 92.0f});
+        // Icon by the rim, number and caption below it, each clear of the others.
+        Image* icon = AddImage("Icon", slot, look.icon, {0.0f, 44.0f}, {80.0f, 80.0f});
         icon->preserveAspect = true;
-        AddLabel("Text", slot, look.text, {0.0f, -30.0f}, {140.0f, 50.0f}, 44, kInk);
-        AddLabel("Caption", slot, look.caption, {0.0f, -64.0f}, {130.0f, 30.0f}, 26, kInk);
+        AddLabel("Text", slot, look.text, {0.0f, -22.0f}, {130.0f, 46.0f}, 42, kInk);
+        AddLabel("Caption", slot, look.caption, {0.0f, -58.0f}, {120.0f, 28.0f}, 24, kInk);
         mill->rewards.emplace_back(slot);
     }
     AddImage("Hub", window, "machines/LuckyFarm/mill/hub.svg", kWheelCentre, {200.0f, 200.0f});
@@ -164,6 +165,8 @@ CSLFBonusGame* BuildWindow(Object* canvas, const CSLFBGMillData& data) {
     backdrop->raycastTarget = true;  // the machine under the window takes no taps
 
     AddLabel("TitleShadow", root, "MILL BONUS", {5.0f, 825.0f}, {1000.0f, 150.0f}, 120, Color::black().WithAlpha(0.6f));
+    // A dark rim keeps the gold title readable over the sun.
+    scenes::AddTextRim("TitleRim", root, "MILL BONUS", {0.0f, 830.0f}, {1000.0f, 150.0f}, 120, {0.2f, 0.08f, 0.0f, 1.0f}, 4.0f);
     AddLabel("Title", root, "MILL BONUS", {0.0f, 830.0f}, {1000.0f, 150.0f}, 120, kGold);
 
     CSLFBGMill* mill = BuildWheel(root, data);
@@ -186,12 +189,17 @@ CSLFBonusGame* BuildWindow(Object* canvas, const CSLFBGMillData& data) {
     AddLabel("Caption", wild->gameObject(), "EXPANDING", {0.0f, -62.0f}, {220.0f, 34.0f}, 28, kGold);
     wild->gameObject()->SetActive(false);
     game->expandWildGameObject = wild->gameObject();
-    Text* spins = AddLabel("MillSpins", totals, "Mill \nSpins: 0", {-250.0f, -85.0f}, {440.0f, 120.0f}, 48, kCream);
-    spins->alignment = TextAnchor::MiddleCenter;
-    game->millSpinLabel = spins;
-    Text* arrows = AddLabel("MillArrows", totals, "Mill \nArrows: 1", {250.0f, -85.0f}, {440.0f, 120.0f}, 48, kCream);
-    arrows->alignment = TextAnchor::MiddleCenter;
-    game->millArrowsLabel = arrows;
+    // The mill's counts read as two-line badges ("Mill" over "Spins: 3"), each in its frame.
+    const auto badge = [&](const char* name, const char* text, float x) {
+        Image* frame = AddImage(name, totals, "ui/win_frame.svg", {x, -85.0f}, {400.0f, 136.0f});
+        frame->type = Image::Type::Sliced;
+        frame->border = {60.0f, 60.0f, 60.0f, 60.0f};
+        Text* label = AddLabel("Text", frame->gameObject(), text, {0.0f, 0.0f}, {340.0f, 112.0f}, 44, kCream);
+        label->alignment = TextAnchor::MiddleCenter;
+        return label;
+    };
+    game->millSpinLabel = badge("MillSpins", "Mill \nSpins: 0", -250.0f);
+    game->millArrowsLabel = badge("MillArrows", "Mill \nArrows: 1", 250.0f);
 
     const Ref<CSLFBonusGame> g(game);
     Button* spin = AddButton("Spin", root, "ui/button_spin.svg", "", {0.0f, -810.0f}, {230.0f, 230.0f}, [g] {

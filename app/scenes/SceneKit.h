@@ -44,6 +44,19 @@ T* AddLabel(const char* name, engine::Object* parent, std::string text, engine::
     return label;
 }
 
+// A dark rim `width` units wide around a label laid out like AddLabel's: eight copies of the
+// text, shifted every way. Built before the label itself, it keeps a bright title readable
+// over a bright backdrop.
+inline engine::Object* AddTextRim(const char* name, engine::Object* parent, const std::string& text,
+                                  engine::Vec2 position, engine::Vec2 size, int fontSize, engine::Color color, float width) {
+    engine::Object* rim = Node(name, parent, position, size);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx != 0 || dy != 0)
+                AddLabel("Edge", rim, text, {static_cast<float>(dx) * width, static_cast<float>(dy) * width}, size, fontSize, color);
+    return rim;
+}
+
 // The celebration sparks of the reward alerts.
 inline engine::Prefab AlertFireworks() {
     return engine::Prefab([](engine::Object* parent) {

@@ -272,11 +272,25 @@ struct Renderer::Impl {
         const float ys[4] = {r.y + r.height, r.y + r.height - b.top * sy, r.y + b.bottom * sy, r.y};  // top down
         const float us[4] = {0, b.left / native.x, 1 - b.right / native.x, 1};
         const float vs[4] = {0, b.top / native.y, 1 - b.bottom / native.y, 1};
+        // Neighbouring slices share their corner points exactly, and an unturned picture's
+        // grid lines sit on whole output pixels: the renderer draws each slice as its own
+        // rectangle, and edges it rounds apart would show as one-pixel seams.
+        const bool upright = m.b == 0.0f && m.c == 0.0f;
+        const auto snap = [&](float v) { return upright ? std::round(v * outScale) / outScale : v; };
+        Vec2 grid[4][4];
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 p = m({xs[i], ys[j]});
+                grid[j][i] = {snap(p.x), snap(p.y)};
+            }
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
-                const Rect cell{xs[i], ys[j + 1], xs[i + 1] - xs[i], ys[j] - ys[j + 1]};
-                if (cell.width <= 0 || cell.height <= 0) continue;
-                Quad(m, cell, us[i], vs[j], us[i + 1], vs[j + 1], col);
+                if (xs[i + 1] <= xs[i] || ys[j] <= ys[j + 1]) continue;
+                const Vec2 corners[4] = {grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j + 1][i]};
+                const float u[4] = {us[i], us[i + 1], us[i + 1], us[i]}, v[4] = {vs[j], vs[j], vs[j + 1], vs[j + 1]};
+                const int base = static_cast<int>(vertices.size());
+                for (int k = 0; k < 4; ++k) vertices.push_back({{corners[k].x, corners[k].y}, col, {u[k], v[k]}});
+                for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
             }
     }
 

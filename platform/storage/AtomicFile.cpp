@@ -40,16 +40,18 @@ std::filesystem::path AtomicFile::TempPathFor(const std::filesystem::path& path)
 
 void AtomicFile::SetCrashBeforeRenameForTesting(bool crash) { crashBeforeRename = crash; }
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
+bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, int* error) {
     const std::filesystem::path temp = TempPathFor(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
+        if (error) *error = errno;
         logFailure("write", path, errno);
         return false;
     }
     auto fail = [&](int err, bool stillOpen) {
         if (stillOpen) ::close(fd);
         ::unlink(temp.c_str());
+        if (error) *error = err;
         logFailure("write", path, err);
         return false;
     };
@@ -75,9 +77,10 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
     return true;
 }
 
-std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path) {
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, int* error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        if (error) *error = errno;
         if (errno != ENOENT) logFailure("read", path, errno);
         return std::nullopt;
     }
@@ -89,6 +92,7 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path) {
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
+            if (error) *error = err;
             logFailure("read", path, err);
             return std::nullopt;
         }

@@ -13,11 +13,12 @@ class AtomicFile {
 public:
     // Replaces the file's content with `bytes`. On failure the temporary is removed, an
     // error naming the file and the system's reason is logged, the target is left as it
-    // was, and false is returned.
-    static bool Write(const std::filesystem::path& path, std::string_view bytes);
+    // was, and false is returned; `error`, when given, receives the system's error number.
+    static bool Write(const std::filesystem::path& path, std::string_view bytes, int* error = nullptr);
     // The whole content, or nullopt when the file is missing (silently) or unreadable
-    // (logged as an error).
-    static std::optional<std::string> Read(const std::filesystem::path& path);
+    // (logged as an error); `error`, when given, receives the system's error number
+    // (ENOENT for a missing file).
+    static std::optional<std::string> Read(const std::filesystem::path& path, int* error = nullptr);
 
     // The temporary a write to `path` uses. A crash can leave it behind; the next write
     // to the same path replaces it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -118,8 +119,14 @@ TEST(AutomationDriver, TheDeviceClockStandsStillUntilMoved) {
 
 TEST(AutomationDriver, BadRequestsAreAnsweredAndTheDriverGoesOn) {
     Driver d;
-    const std::pair<const char*, const char*> cases[] = {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::pair<std::string, const char*> cases[] = {
         {R"({"cmd":"fly"})", "unknown command"},
+        {R"({"cmd": "step", "seconds": 1e9})", "seconds"},
+        {R"({"cmd": "step", "seconds": 3601})", "seconds"},
+        {R"({"cmd": "step", "seconds": 3600, "fps": 1000})", "frames"},
+        {R"({"cmd": "state", "id": )" + deep + "}", "nested deeper than 64"},
+        {R"({"cmd": "state", "id": )" + std::string(65, '[') + std::string(65, ']') + "}", "nested deeper than 64"},
         {R"({"cmd": "load", "scene": "Nowhere"})", "Nowhere"},
         {R"({"cmd": "load"})", "scene"},
         {R"({"cmd": "find", "path": "Canvas/NoSuchThing"})", "Canvas/NoSuchThing"},
@@ -152,6 +159,8 @@ TEST(AutomationDriver, BadRequestsAreAnsweredAndTheDriverGoesOn) {
     EXPECT_EQ(a["id"], 7);
     a = d.Send({{"cmd", "fly"}, {"id", "x1"}});
     EXPECT_EQ(a["id"], "x1");
+    a = json::parse(d.RawRequest(R"({"cmd": "state", "id": )" + std::string(60, '[') + std::string(60, ']') + "}"));
+    EXPECT_EQ(a["ok"], true) << "nesting within the limit is fine";
     // The engine's complaint about the unknown scene reached the log.
     a = d.Send({{"cmd", "log"}});
     bool mentioned = false;
@@ -175,9 +184,15 @@ TEST(AutomationDriver, ScreenshotWritesTheCurrentFrame) {
 TEST(CommandLine, HelpListsEveryOption) {
     const auto r = slots_test::Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--help", "--headless", "--data-dir", "--seed", "--scene", "--screenshot", "--time",
+    for (const char* option : {"--help", "--version", "--headless", "--data-dir", "--seed", "--scene", "--screenshot", "--time",
                                "--size", "--automation", "--log", "--assets", "--sounds"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, VersionPrintsTheProjectVersion) {
+    const auto r = slots_test::Run({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "slots " SLOTS_VERSION "\n");
 }
 
 TEST(CommandLine, BadArgumentsExitWithUsageError) {
@@ -190,6 +205,28 @@ TEST(CommandLine, BadArgumentsExitWithUsageError) {
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_FALSE(r.err.empty()) << args[0];
         EXPECT_EQ(r.out, "") << args[0];
+    }
+}
+
+// Data the game cannot use ends the run with the loader's message and exit code 3, never an
+// abort.
+TEST(CommandLine, UnusableGameDataExitsWithItsMessage) {
+    slots_test::TempDir dir;
+    const auto machineDir = dir.path() / "assets" / "machines" / "Zombieland";
+    std::filesystem::create_directories(machineDir);
+    std::ofstream(machineDir / "machine.json") << R"({"machine": "Zombieland", "minBet": 1e999})";
+    const struct {
+        std::string assets;
+        const char* mentions;
+    } cases[] = {
+        {"/nonexistent", "/nonexistent/machines/Zombieland/machine.json: cannot be read"},
+        {(dir.path() / "assets").string(), "machine.json: minBet: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        const auto r = slots_test::Run({"--assets", c.assets, "--scene", "Zombieland", "--headless", "--time", "0",
+                                        "--data-dir", (dir.path() / "data").string()});
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
     }
 }
 

@@ -103,9 +103,16 @@ TEST(GambleEndToEnd, ThreeWinsStand100At800AndTheFourthLossPaysNothing) {
     }
     EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/Gamble/Window/BetBox/Bet"}})["object"]["text"], "800");
 
+    const std::string kLost = "Canvas/Gamble/Window/Lost";
+    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", kLost}})["object"]["active"], false);
     EXPECT_EQ(Tap(d, kCards + "3"), 1);  // Diamond Two
     EXPECT_EQ(State(d)["gamble"]["collectable"], false);
-    Ok(d, {{"cmd", "step"}, {"seconds", 2.25}});
+    // The player is told before the window closes.
+    Ok(d, {{"cmd", "step"}, {"seconds", 1.1}});
+    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", kLost}})["object"]["active"], true);
+    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", kLost + "/Text"}})["object"]["text"], "NO LUCK - THE STAKE IS LOST");
+    EXPECT_TRUE(State(d).contains("gamble"));
+    Ok(d, {{"cmd", "step"}, {"seconds", 1.15}});
     s = State(d);
     EXPECT_EQ(s["win"], 0);
     EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/BottomPanel/WinBox/Win"}})["object"]["text"], "0");

@@ -88,8 +88,12 @@ TEST(GravesEndToEnd, ThreeGravesOf2000Pay6000AndStartFiveFreeSpinsAtMultiplierOn
     EXPECT_GT(held, 0.0f) << "the trigger spin's line win is held";
     const float bank = s["coins"];
     int left = 3;
+    Ok(d, {{"cmd", "sounds"}});
     for (int grave : {0, 4, 2}) {
         EXPECT_TRUE(Tap(d, Grave(grave)));
+        const json sounds = Ok(d, {{"cmd", "sounds"}})["sounds"];
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds[0]["name"], "move") << "opening a grave taps";
         s = State(d);
         EXPECT_EQ(s["graves"]["select"], --left);
         EXPECT_EQ(s["graves"]["opened"][grave], "Coins_2000");
@@ -144,7 +148,7 @@ TEST(GravesEndToEnd, FreeSpins8AndMultiplier2Give13FreeSpinsAtMultiplier3) {
     Step(d, 1.05 + 1.6);
     EXPECT_EQ(State(d)["alert"], json({{"name", "GravesWinAlert"}, {"reward", 1500}}));
     EXPECT_EQ(Find(d, kBoard + "FreeSpins/Text")["text"], "13");
-    EXPECT_EQ(Find(d, kBoard + "Multiplier/Text")["text"], "X2");
+    EXPECT_EQ(Find(d, kBoard + "Multiplier/Text")["text"], "X3") << "the multiplier the free game runs at";
     EXPECT_EQ(Find(d, kBoard + "Multiplier")["active"], true);
     EXPECT_TRUE(Tap(d, kBoard + "Layout/Collect"));
     s = State(d);

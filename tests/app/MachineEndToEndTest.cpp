@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -130,12 +131,41 @@ TEST(MachineEndToEnd, TooFewCoinsStartNothingAndBadRequestsChangeNothing) {
     s = State(d);
     EXPECT_EQ(s["step"], 4);
     EXPECT_EQ(s["totalBet"], 4 * minBet);
-    EXPECT_EQ(d.Send({{"cmd", "set"}, {"step", 99}})["ok"], false);
+    const json refusedSets[] = {
+        {{"step", 99}}, {{"step", 0}}, {{"step", 2.5}}, {{"coins", -1}}, {{"coins", 1e40}}, {{"win", -100}},
+        {{"xp", -5}}, {{"level", 1e9}}, {{"level", 0}}, {{"bogus", 1}}, {{"coins", 100}, {"level", -1}},
+    };
+    const json before = State(d);
+    for (json request : refusedSets) {
+        request["cmd"] = "set";
+        EXPECT_EQ(d.Send(request)["ok"], false) << request.dump();
+    }
+    for (const char* key : {"coins", "win", "level", "xp", "step"}) EXPECT_EQ(State(d)[key], before[key]) << key;
     EXPECT_EQ(d.Send({{"cmd", "rig"}, {"window", json::array({json::array({"Symbol_3"})})}})["ok"], false);
     EXPECT_EQ(d.Send({{"cmd", "rig"}, {"windows", json::array({kMiddleRowOfNines, "nonsense"})}})["ok"], false);
     s = State(d);
     EXPECT_EQ(s["step"], 4);
     EXPECT_EQ(s["window"], window);
+    Ok(d, {{"cmd", "quit"}});
+    EXPECT_EQ(d.Finish(), 0);
+}
+
+// A record the system will not read is kept as it is; the machine says on screen that progress
+// is not being saved, and play goes on.
+TEST(MachineEndToEnd, AnUnreadableSaveIsToldOnScreenAndNotSavedOver) {
+    Driver d;
+    const auto record = d.dir() / "data" / "settings.dat";
+    std::filesystem::create_directories(record);
+    std::ofstream(record / "inside") << "record";
+    Ok(d, {{"cmd", "load"}, {"scene", "Zombieland"}});
+    const json strip = Find(d, "Canvas/SaveNotice/Strip");
+    EXPECT_EQ(strip["active"], true);
+    EXPECT_EQ(Find(d, "Canvas/SaveNotice/Strip/Text")["text"],
+              "Progress is not being saved: settings.dat cannot be read (Is a directory).");
+    Ok(d, {{"cmd", "set"}, {"coins", 500}});
+    Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/Spin"}});
+    EXPECT_TRUE(std::filesystem::is_directory(record));
+    EXPECT_TRUE(std::filesystem::exists(record / "inside"));
     Ok(d, {{"cmd", "quit"}});
     EXPECT_EQ(d.Finish(), 0);
 }

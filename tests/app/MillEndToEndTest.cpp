@@ -83,7 +83,7 @@ TEST(MillEndToEnd, FourArrowsScoreThreeSlotsApartAndExpandWildCarriesIntoTheFree
     EXPECT_EQ(mill["freeSpins"], 10);
     EXPECT_EQ(mill["multiplier"], 1);
     EXPECT_EQ(mill["slots"], 12);
-    EXPECT_EQ(Text(d, "Canvas/MillGame/Totals/MillArrows"), "Mill \nArrows: 1");
+    EXPECT_EQ(Text(d, "Canvas/MillGame/Totals/MillArrows/Text"), "Mill \nArrows: 1");
 
     // A press while the mill turns does nothing.
     Ok(d, {{"cmd", "rig_mill"}, {"slot", 3}});
@@ -106,7 +106,7 @@ TEST(MillEndToEnd, FourArrowsScoreThreeSlotsApartAndExpandWildCarriesIntoTheFree
     EXPECT_EQ(mill["won"], Won({{3, "MillArrow_1"}, {6, "FreeSpins_5"}, {9, "Multiplier_2"}, {0, "Coins_500"}}));
     EXPECT_EQ(mill["arrows"], 4);
     EXPECT_EQ(mill["millArrows"], 3);
-    EXPECT_EQ(Text(d, "Canvas/MillGame/Totals/MillArrows"), "Mill \nArrows: 4");
+    EXPECT_EQ(Text(d, "Canvas/MillGame/Totals/MillArrows/Text"), "Mill \nArrows: 4");
 
     mill = Turn(d, 10);
     EXPECT_EQ(mill["won"], Won({{10, "ExpandWild"}, {1, "Coins_1000"}, {4, "Multiplier_1"}, {7, "MillSpins_1"}}));

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,9 @@ TEST_F(MachineTest, TheWinLabelShowsTheHeldWinInGeneralForm) {
         const char* text;
     };
     for (const Case c : {Case{150.0f, "150"}, Case{12.5f, "12.5"}, Case{0.0f, "0"}, Case{1234567.0f, "1234567"},
-                         Case{0.25f, "0.25"}, Case{10000000.0f, "1E+07"}, Case{-40.5f, "-40.5"}}) {
+                         Case{0.25f, "0.25"}, Case{-40.5f, "-40.5"},
+                         // Large wins stay whole numbers, never exponent form.
+                         Case{10000000.0f, "10000000"}, Case{123456789.0f, "123456790"}, Case{1.5e-5f, "1.5E-05"}}) {
         m.panel->set_win(c.win);
         EXPECT_EQ(m.panel->winLabel->text(), c.text);
     }
@@ -125,5 +128,31 @@ TEST_F(MachineTest, SetEnableLeavesTheGambleButtonAlone) {
     EXPECT_FALSE(m.spinButton->interactable());
     EXPECT_TRUE(m.gambleButton->interactable());
     m.panel->SetEnable(true);
-    EXPECT_TRUE(m.betDown->interactable());
+    EXPECT_TRUE(m.betUp->interactable());
+}
+
+// A bet button that cannot change the bet any more is shown unusable.
+TEST_F(MachineTest, BetButtonsAreUnusableAtTheLimitTheyMoveTowards) {
+    Save(1000.0f, 1);
+    Machine m = Build(Theme::LuckyFarm, 10, 3);
+    const struct {
+        std::function<void()> action;
+        bool down, up, max;
+    } cases[] = {
+        {[] {}, false, true, true},
+        {[&] { m.panel->OnChangeMultipiler(1); }, true, true, true},
+        {[&] { m.panel->OnChangeMultipiler(1); }, true, false, false},
+        {[&] { m.panel->OnChangeMultipiler(-2); }, false, true, true},
+        {[&] { m.panel->OnBetMax(); }, true, false, false},
+    };
+    for (const auto& c : cases) {
+        c.action();
+        SCOPED_TRACE(m.panel->step());
+        EXPECT_EQ(m.betDown->interactable(), c.down);
+        EXPECT_EQ(m.betUp->interactable(), c.up);
+        EXPECT_EQ(m.betMax->interactable(), c.max);
+    }
+    m.panel->SetEnable(false);
+    m.panel->SetEnable(true);
+    EXPECT_FALSE(m.betUp->interactable()) << "freed at the top step";
 }

@@ -116,6 +116,14 @@ TEST(CSMachineData, RejectsMalformedDataNamingTheField) {
         {"lines not an array", [](json& j) { j["lines"] = json::object(); }, "lines"},
         {"misspelt field", [](json& j) { j["data"][0]["rule"]["substitutesForWlid"] = true; }, "data[0].rule.substitutesForWlid"},
         {"data for SymbolNone", [](json& j) { j["data"][2]["type"] = "SymbolNone"; }, "data[2].type"},
+        // Numbers that would break the game's float arithmetic.
+        {"total bet beyond exact floats", [](json& j) { j["maxStep"] = 1000000000; }, "maxStep"},
+        {"minBet beyond exact floats", [](json& j) { j["minBet"] = 2000000000; }, "minBet"},
+        {"huge reward", [](json& j) { j["data"][2]["rule"]["reward"][2] = 1e30; }, "data[2].rule.reward[2]"},
+        {"line win beyond exact floats at the top bet", [](json& j) { j["maxStep"] = 100000; }, "data[0].rule.reward[2]"},
+        {"empty reward list", [](json& j) { j["data"][2]["rule"]["reward"] = json::array(); }, "data[2].rule.reward"},
+        {"huge weight", [](json& j) { j["percents"][2]["percent"] = 1e30; }, "percents[2].percent"},
+        {"endless animation", [](json& j) { j["data"][0]["animationData"]["duration"] = 1e9; }, "data[0].animationData.duration"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,6 +150,41 @@ TEST(CSMachineData, RejectsUnreadableFiles) {
         EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos);
     }
     EXPECT_THROW(CSMachineData::Load(kAssets / "machines" / "NoSuchMachine" / "machine.json"), CSMachineDataError);
+}
+
+// A number too large for a double is refused while parsing; the error still names the field.
+TEST(CSMachineData, NumbersTooLargeForJsonNameTheField) {
+    const struct {
+        std::function<void(json&)> mark;
+        const char* field;
+    } cases[] = {
+        {[](json& j) { j["minBet"] = 987654321; }, "minBet"},
+        {[](json& j) { j["percents"][1]["percent"] = 987654321; }, "percents[1].percent"},
+        {[](json& j) { j["lines"][1]["line"][3][1] = 987654321; }, "lines[1].line[3][1]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        json j = ValidMachine();
+        c.mark(j);
+        std::string text = j.dump();
+        text.replace(text.find("987654321"), 9, "1e999");
+        try {
+            CSMachineData::Parse(text, "m.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const CSMachineDataError& e) {
+            EXPECT_EQ(e.field(), c.field) << e.what();
+        }
+    }
+}
+
+TEST(CSMachineData, AMachineNamedOtherThanItsSceneIsRefused) {
+    EXPECT_NO_THROW(CSMachineData::Parse(ValidMachine().dump(), "m.json", "Test"));
+    try {
+        CSMachineData::Parse(ValidMachine().dump(), "m.json", "Zombieland");
+        ADD_FAILURE() << "accepted";
+    } catch (const CSMachineDataError& e) {
+        EXPECT_EQ(e.field(), "machine");
+    }
 }
 
 // ---- The authored machines ----
@@ -199,7 +242,7 @@ double ExpectedLineWin(const CSLine& line, const std::vector<std::map<K, double>
         }
         return e;
     };
-    return walk(CSPayline(&line), 0);
+    return walk(CSPayline(), 0);
 }
 
 // Chance that three or more of the 15 window cells show a scatter.

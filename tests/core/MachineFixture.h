@@ -61,6 +61,7 @@ struct Machine {
     engine::Button* spinButton = nullptr;
     engine::Button* betUp = nullptr;
     engine::Button* betDown = nullptr;
+    engine::Button* betMax = nullptr;
     engine::Button* gambleButton = nullptr;
     // With the play parts (Build(..., true)):
     CSReelsAnimation* presentation = nullptr;
@@ -157,7 +158,7 @@ protected:
             m.spinButton = AddButton("Spin", panelObject);
             m.betDown = AddButton("BetDown", panelObject);
             m.betUp = AddButton("BetUp", panelObject);
-            AddButton("MaxBet", panelObject);
+            m.betMax = AddButton("MaxBet", panelObject);
             if (theme != Theme::LuckyFarm) {
                 // Authored unusable: it comes to life with a held win.
                 m.gambleButton = AddButton(CSBottomPanel::kGambleButtonTag, panelObject);
@@ -166,6 +167,9 @@ protected:
             m.panel->coins = m.bank;
             m.panel->xp = m.xp;
             m.panel->spinButton = m.spinButton;
+            m.panel->betDownButton = m.betDown;
+            m.panel->betUpButton = m.betUp;
+            m.panel->betMaxButton = m.betMax;
             m.panel->betLabel = UI("Bet", panelObject, {200.0f, 80.0f})->AddComponent<engine::Text>();
             m.panel->winLabel = UI("Win", panelObject, {200.0f, 80.0f})->AddComponent<engine::Text>();
             m.panel->minBet = minBet > 0 ? minBet : m.data.minBet;

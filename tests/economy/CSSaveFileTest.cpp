@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "SaveTestSupport.h"
 #include "platform/engine/DeviceClock.h"
 #include "platform/engine/Log.h"
@@ -90,6 +92,10 @@ TEST_F(CSSaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
     const std::string wrongRoot = engine::nrbf::Write(other.AddString("not a record"));
     std::string flipped = played;
     flipped[0x60] = 'X';  // the length of the root class name
+    CSGameData infinite;
+    infinite.coins = std::numeric_limits<float>::infinity();
+    CSGameData notANumber;
+    notANumber.xp = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* what;
         std::string bytes;
@@ -99,6 +105,8 @@ TEST_F(CSSaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
         {"corrupt", flipped},
         {"truncated", played.substr(0, played.size() - 40)},
         {"wrong root", wrongRoot},
+        {"infinite coins", infinite.ToNrbf()},
+        {"xp not a number", notANumber.ToNrbf()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,11 +162,45 @@ TEST_F(CSSaveFileTest, ASaveInterruptedBeforeTheRenameLeavesThePreviousRecord) {
     EXPECT_EQ(Describe(file.Load().data), Describe(WithTimers(1)));
 }
 
-TEST_F(CSSaveFileTest, AFailedSaveIsLoggedAsAnError) {
+TEST_F(CSSaveFileTest, AFailedSaveIsLoggedAsAnErrorAndToldThePlayer) {
     CSSaveFile nowhere(folder.path() / "missing" / "folder");
     engine::LogCapture log;
+    EXPECT_EQ(nowhere.problem(), "");
     EXPECT_FALSE(nowhere.Save(CSGameData()));
     EXPECT_TRUE(log.contains("could not save the game record to " + nowhere.path().string()));
+    EXPECT_EQ(nowhere.problem(), "Progress is not being saved: the data folder cannot be written (No such file or directory).");
+    fs::create_directories(nowhere.path().parent_path());
+    EXPECT_TRUE(nowhere.Save(CSGameData()));
+    EXPECT_EQ(nowhere.problem(), "") << "saving works again";
+}
+
+// A record the system will not hand over (here: settings.dat is a folder, read fails with
+// EISDIR; no permission or an input/output error go the same way) is not corruption: it stays
+// as it is, nothing is saved over it and the player is told.
+TEST_F(CSSaveFileTest, AFileTheSystemWillNotReadIsKeptAndNotSavedOver) {
+    fs::create_directories(file.path());
+    WriteBytes(file.path() / "inside", "record");
+    engine::LogCapture log;
+    const auto result = file.Load();
+    EXPECT_EQ(result.status, CSSaveFile::LoadStatus::Unreadable);
+    EXPECT_TRUE(result.data == CSGameData());
+    EXPECT_FALSE(file.Save(WithTimers(1)));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"settings.dat"});
+    EXPECT_EQ(ReadBytes(file.path() / "inside"), "record");
+    EXPECT_EQ(file.problem(), "Progress is not being saved: settings.dat cannot be read (Is a directory).");
+}
+
+TEST_F(CSSaveFileTest, ATemporaryLeftByACrashIsRemovedAtTheNextStart) {
+    for (const bool withRecord : {false, true}) {
+        SCOPED_TRACE(withRecord);
+        if (withRecord) {
+            ASSERT_TRUE(file.Save(WithTimers(1)));
+        }
+        WriteBytes(engine::AtomicFile::TempPathFor(file.path()), "half a record");
+        const auto result = CSSaveFile(folder.path()).Load();
+        EXPECT_EQ(result.status, withRecord ? CSSaveFile::LoadStatus::Loaded : CSSaveFile::LoadStatus::Missing);
+        EXPECT_EQ(folder.Entries(), withRecord ? std::vector<std::string>{"settings.dat"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(CSSaveFileTest, DeleteRemovesOnlyTheRecord) {

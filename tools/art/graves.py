@@ -21,12 +21,13 @@ defs = (lin("sky", [("0%", "#12061e"), ("55%", "#2a0e3e"), ("100%", "#4a1f6a")])
         lin("ground", [("0%", "#3b2a1c"), ("100%", "#1c120b")]) +
         '<radialGradient id="moon" cx="50%" cy="50%" r="50%"><stop offset="0%" stop-color="#fffaf0"/>'
         '<stop offset="70%" stop-color="#e9e0c4"/><stop offset="100%" stop-color="#b5a47a"/></radialGradient>'
-        '<radialGradient id="halo" gradientUnits="userSpaceOnUse" cx="830" cy="230" r="260">'
+        '<radialGradient id="halo" gradientUnits="userSpaceOnUse" cx="850" cy="440" r="240">'
         '<stop offset="0%" stop-color="#b6ff4a" stop-opacity="0.35"/><stop offset="100%" stop-color="#b6ff4a" stop-opacity="0"/></radialGradient>')
 body = ['<rect x="0" y="0" width="1080" height="1670" fill="url(#sky)"/>',
-        '<circle cx="830" cy="230" r="260" fill="url(#halo)"/>',
-        f'<circle cx="830" cy="230" r="110" fill="url(#moon)" stroke="{OL}" stroke-width="6"/>',
-        '<circle cx="790" cy="200" r="18" fill="#d6ca9f"/><circle cx="860" cy="270" r="26" fill="#d6ca9f"/>']
+        # the moon sits in the clear sky between the picks-left count and the graves
+        '<circle cx="850" cy="440" r="240" fill="url(#halo)"/>',
+        f'<circle cx="850" cy="440" r="95" fill="url(#moon)" stroke="{OL}" stroke-width="6"/>',
+        '<circle cx="815" cy="414" r="16" fill="#d6ca9f"/><circle cx="876" cy="474" r="22" fill="#d6ca9f"/>']
 for x, y, r in [(120, 120, 4), (260, 300, 3), (420, 90, 5), (560, 220, 3), (980, 480, 4), (70, 520, 3), (640, 420, 4)]:
     body.append(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#fffaf0" opacity="0.8"/>')
 # far hills and a fence

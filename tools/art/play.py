@@ -86,6 +86,11 @@ def line_colour(machine, n):
     return colours[-1] if colours else "#ffffff"
 
 
+# Centres of the free-game page's boxes (the scenes place the numbers at the same spots).
+FREE_GAME_BOXES = ((250, "LEFT"), (540, "TOTAL WIN"), (830, "BET"))
+FREE_GAME_BOXES_ZL = ((395, "LEFT"), (685, "TOTAL WIN"))
+
+
 def free_game_page(machine):
     """The free-game banner above the reels (1080 x 290); the game writes the numbers on it."""
     t = THEME[machine]
@@ -96,9 +101,11 @@ def free_game_page(machine):
     body += f'<rect x="36" y="30" width="1008" height="230" rx="32" fill="{back}"/>'
     body += f'<path d="{rays(540, 145, 560, 24, 5)}" fill="#ffffff" fill-opacity="0.05"/>'
     body += text("FREE SPINS", 540, 96, 64, "#ffffff", outline=t["ol"], ow=12, extra_outline=t["edge"], eow=20)
-    for x in (250, 540, 830):
+    # Zombieland's free game shows no bet; its two boxes sit centred.
+    boxes = FREE_GAME_BOXES_ZL if machine == "Zombieland" else FREE_GAME_BOXES
+    for x, _ in boxes:
         body += f'<rect x="{x - 130}" y="122" width="260" height="124" rx="26" fill="#000000" fill-opacity="0.35" stroke="{t["edge"]}" stroke-width="4"/>'
-    for x, label in ((250, "LEFT"), (540, "TOTAL WIN"), (830, "BET")):
+    for x, label in boxes:
         body += text(label, x, 150, 24, t["accent"])
     for x, y, r in ((70, 70, 18), (1010, 70, 18), (70, 220, 12), (1010, 220, 12)):
         body += f'<polygon points="{star_pts(x, y, r, r * 0.45)}" fill="{t["edge"]}" stroke="{t["ol"]}" stroke-width="3"/>'

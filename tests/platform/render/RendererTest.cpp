@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -212,6 +213,34 @@ TEST_F(RendererTest, AnEffectSpawnedAtATilesWorldPositionIsDrawnOnTheTile) {
     EXPECT_GT(centre.r, 200);
     EXPECT_LT(centre.b, 60);
     ExpectNear(Pixel(*renderer, 100, 330), {0, 0, 128}, 2, "beyond the dot");
+}
+
+// The nine slices of a sliced picture meet without a gap or an overlap at any position and
+// scale: a solid picture stays solid all over its rectangle.
+TEST_F(RendererTest, SlicedPicturesHaveNoSeams) {
+    const Rect cases[] = {{101.3f, 700.7f, 517.9f, 163.3f}, {40.0f, 200.0f, 560.0f, 170.0f}, {333.3f, 1201.1f, 301.7f, 141.9f},
+                          {7.5f, 1500.25f, 1001.0f, 402.5f}};
+    for (const Rect& r : cases) {
+        SCOPED_TRACE(::testing::Message() << r.x << ", " << r.y << " " << r.width << " x " << r.height);
+        Object* o = Rectangle("Frame", r);
+        auto* image = o->AddComponent<Image>();
+        image->set_sprite("ui/red.svg");
+        image->type = Image::Type::Sliced;
+        image->border = {30.0f, 30.0f, 30.0f, 30.0f};
+        renderer->Render();
+        // Output pixels wholly inside the rectangle (a quarter of a canvas unit each way).
+        const int x0 = static_cast<int>(std::ceil(r.x / 4)) + 1, x1 = static_cast<int>((r.x + r.width) / 4) - 1;
+        const int top = static_cast<int>(std::ceil((1920 - r.y - r.height) / 4)) + 1, bottom = static_cast<int>((1920 - r.y) / 4) - 1;
+        int off = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const Rgb p = Pixel(*renderer, x, y);
+                off += p.r < 250 || p.b > 5;
+            }
+        EXPECT_EQ(off, 0);
+        Destroy(o);
+        Engine::step(0.0f);
+    }
 }
 
 // A large turned picture fills its whole turned square: no pixel inside is left out.
