@@ -12,11 +12,17 @@
 #include <streambuf>
 #include <thread>
 
+#include "app/AdsSetup.h"
 #include "app/Automation.h"
+#include "app/DataPaths.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
+#include "app/JourneyAutomation.h"
+#include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
+#include "app/PrefsAutomation.h"
+#include "app/StoreAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -97,13 +103,18 @@ int RunScreenshot(const Options& o, const std::string& scene) {
     return Shutdown(0);
 }
 
-int RunAutomation(const Options& o, int answerFd) {
+int RunAutomation(const std::string& scene, int answerFd) {
     Automation::Install();
     InstallMachineAutomation();
     InstallGambleAutomation();
     InstallMillAutomation();
     InstallGravesAutomation();
-    if (!o.scene.empty()) OpenScene(o.scene);
+    InstallJourneyAutomation();
+    InstallPrefsAutomation();
+    InstallLobbyAutomation();
+    InstallAdsAutomation();
+    InstallStoreAutomation();
+    OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
     const int code = Automation::Run(std::cin, answers);
@@ -264,8 +275,13 @@ int RunApp(const Options& o) {
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     if (o.seed) engine::Random::Seed(*o.seed);
     if (!ApplyNumberCulture(o.culture)) return 2;
-    engine::Assets::SetRoot(o.assetsDir.empty() ? std::string(SLOTS_ASSETS_DIR) : o.assetsDir);
-    engine::AudioClips::SetFolder(o.soundsDir.empty() ? std::string(SLOTS_SOUNDS_DIR) : o.soundsDir);
+    const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
+    if (!data.error.empty()) {
+        std::cerr << "slots: " << data.error;
+        return 2;
+    }
+    engine::Assets::SetRoot(data.paths.assets.string());
+    engine::AudioClips::SetFolder(data.paths.sounds);
     engine::Screen::SetSize(o.width, o.height);
     // Without a window nothing can open a link: it is logged and counts as opened.
     engine::Application::SetUrlOpener([](const std::string& url) {
@@ -279,11 +295,16 @@ int RunApp(const Options& o) {
         std::cerr << "slots: no scene named \"" << scene << "\"\n";
         return 2;
     }
+    std::string adsError;
+    if (!SetUpAds(o.automation, &adsError)) {
+        std::cerr << "slots: " << adsError << "\n";
+        return 2;
+    }
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.
     try {
-        if (o.automation) return RunAutomation(o, answerFd);
+        if (o.automation) return RunAutomation(scene, answerFd);
         if (!o.screenshot.empty()) return RunScreenshot(o, scene);
         if (o.headless) return RunHeadless(o, scene);
         return RunWindow(scene);

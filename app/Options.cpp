@@ -16,11 +16,12 @@ struct OptionDoc {
 // Every option the game takes; the parser and --help both read this table.
 constexpr OptionDoc kOptions[] = {
     {"--help", "", "print this help and exit"},
+    {"--version", "", "print the version and exit"},
     {"--headless", "", "run without a window and without sound"},
     {"--data-dir", "DIR", "keep saved data in DIR instead of the default data folder"},
     {"--culture", "NAME", "show numbers in culture NAME (en-US, en-GB, en-IN, de-DE, fr-FR, ru-RU) from now on"},
     {"--seed", "N", "seed the random generator with N (0 to 4294967295) to replay a session"},
-    {"--scene", "NAME", "open scene NAME first"},
+    {"--scene", "NAME", "open scene NAME first (default: the lobby, GameLobby)"},
     {"--screenshot", "FILE", "render the scene offscreen to the PNG FILE and exit (no display needed)"},
     {"--time", "SECONDS", "with --screenshot: step the game this long first; with --headless: run this long, then exit"},
     {"--size", "WxH", "logical screen size in pixels (default 1080x1920)"},
@@ -96,6 +97,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
         if (name == "--help") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--headless") {
             o.headless = true;
         } else if (name == "--automation") {

@@ -9,6 +9,7 @@ namespace app {
 // What the command line asked for.
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     bool automation = false;
     std::string dataDir;

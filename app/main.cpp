@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         std::cout << app::HelpText(program);
         return 0;
     }
+    if (parsed.options.version) {
+        std::cout << "slots " SLOTS_VERSION "\n";
+        return 0;
+    }
     return app::RunApp(parsed.options);
 }

@@ -8,7 +8,6 @@ CSPaylineList CSFindMatchManager::GetPayLines(const std::vector<CSLine>& lines, 
     CSPayline probe;
     probe.symbols.reserve(kColumns);
     for (const CSLine& line : lines) {
-        probe.line = &line;
         probe.type = CSSymbolType::SymbolNone;
         probe.symbols.clear();
         probe.win = 0.0f;
@@ -18,6 +17,7 @@ CSPaylineList CSFindMatchManager::GetPayLines(const std::vector<CSLine>& lines, 
         if (probe.isWin()) {
             if (result.empty()) result.reserve(lines.size() + 1);  // room for the scatter line too
             result.push_back(std::make_shared<CSPayline>(probe));
+            result.back()->line = std::make_shared<const CSLine>(line);
         }
     }
     if (!freeGame) {

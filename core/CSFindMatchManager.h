@@ -27,8 +27,8 @@ public:
     static constexpr int kBonusScatters = 3;
 
     // The winning lines of `lines`, in their order. Outside a free game, three or more
-    // scatters in the window put the scatter pseudo-line first. Each result points at its entry
-    // of `lines`, which must outlive the results.
+    // scatters in the window put the scatter pseudo-line first. Each result carries a copy of
+    // its entry of `lines`.
     CSPaylineList GetPayLines(const std::vector<CSLine>& lines, const CSCellToSymbol& symbolToCell,
                               bool freeGame) const;
 

@@ -26,8 +26,9 @@ bool CSPayline::isWin() {
 }
 
 const CSRule& CSPayline::GetRule() const {
-    if (symbols.empty()) return kNoRule;
-    const CSRule* rule = symbols.front()->RuleOf(type);
+    const CSSymbolTile* first = symbols.empty() ? nullptr : symbols.front().get();
+    if (first == nullptr) return kNoRule;
+    const CSRule* rule = first->RuleOf(type);
     return rule != nullptr ? *rule : kNoRule;
 }
 

@@ -8,17 +8,20 @@
 #include "core/CSSymbolType.h"
 
 // One evaluated line: the tiles that match from the line's first cell on, left to right.
+// A result may be shown for many frames: it keeps its own copy of the line and weak references
+// to the tiles (null once a tile is destroyed), so changing the machine's lines or tiles while
+// a win is shown leaves nothing dangling.
 class CSPayline {
 public:
     CSPayline() = default;
-    explicit CSPayline(const CSLine* line_) : line(line_) {}
+    explicit CSPayline(std::shared_ptr<const CSLine> line_) : line(std::move(line_)) {}
     virtual ~CSPayline() = default;
     CSPayline(const CSPayline&) = default;
     CSPayline& operator=(const CSPayline&) = default;
 
-    const CSLine* line = nullptr;                 // none for the scatter pseudo-line
+    std::shared_ptr<const CSLine> line;           // none for the scatter pseudo-line
     CSSymbolType type = CSSymbolType::SymbolNone;  // fixed by the first tile that is not a wild
-    std::vector<CSSymbolTile*> symbols;           // matching tiles in line order
+    std::vector<engine::Ref<CSSymbolTile>> symbols;  // matching tiles in line order
     float win = 0.0f;                             // payout in line bets, set by isWin()
 
     int count() const { return static_cast<int>(symbols.size()); }

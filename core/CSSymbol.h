@@ -24,6 +24,12 @@ class CSPayline;
 // carries the reels' weight list, the win effects and the expanding-wild animations.
 class CSSymbol : public engine::Cloneable<CSSymbol>, public CSSymbolTile {
 public:
+    // Both bases can be weakly referenced and die together; Ref<CSSymbol> uses the component's.
+    bool alive() const { return static_cast<const engine::Component*>(this)->alive(); }
+    const std::shared_ptr<engine::LifeToken>& lifeToken() const {
+        return static_cast<const engine::Component*>(this)->lifeToken();
+    }
+
     std::vector<CSSymbolData> data;
     // Data of the current kind: an entry of `dictionaryData`, none before the first kind.
     const CSSymbolData* curr = nullptr;

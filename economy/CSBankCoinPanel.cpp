@@ -1,6 +1,7 @@
 #include "economy/CSBankCoinPanel.h"
 
 #include "economy/CSGameSettings.h"
+#include "economy/CSIAPManager.h"
 #include "economy/CSNumberCulture.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSUtilities.h"
@@ -58,4 +59,24 @@ void CSBankCoinPanel::ValueChanged() {
     bankValueChanged.Invoke(this);
 }
 
-void CSBankCoinPanel::HandleSuccessPurchase(float coins) { set_bank(bank() + coins); }
+void CSBankCoinPanel::OnEnable() {
+    if (CSIAPManager* manager = CSIAPManager::instance.get())
+        manager->handleSuccessPurchase.Subscribe(this, [this](const purchases::Product* p, const CSIAPProduct* d) {
+            HandleSuccessPurchase(p, d);
+        });
+}
+
+void CSBankCoinPanel::OnDisable() {
+    if (CSIAPManager* manager = CSIAPManager::instance.get()) manager->handleSuccessPurchase.Unsubscribe(this);
+}
+
+void CSBankCoinPanel::HandleSuccessPurchase(const purchases::Product*, const CSIAPProduct*) {
+    if (!CSGameSettings::instance) return;
+    _bank = CSGameSettings::instance->coins();
+    // A count-up still running would end on the balance from before the purchase.
+    if (text) {
+        engine::Tweens::cancel(text->gameObject());
+        text->set_text(Format(_bank));
+    }
+    bankValueChanged.Invoke(this);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "economy/CSIAPProduct.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
@@ -41,9 +42,14 @@ public:
     // Saves the balance and tells the subscribers.
     void ValueChanged();
 
-    // A completed purchase of `coins`: credited at once, no count-up, no sound.
-    void HandleSuccessPurchase(float coins);
+    // A completed purchase, already credited to the saved record by the purchase manager:
+    // shows the saved balance at once (no count-up, no sound) and tells the subscribers. The
+    // panel never adds the pack itself, so a panel that lags the record cannot overwrite it.
+    void HandleSuccessPurchase(const purchases::Product* product, const CSIAPProduct* data);
 
     void Awake() override;
+    // Follows completed purchases while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };

@@ -12,8 +12,7 @@ namespace engine {
 
 namespace {
 
-// Float clocks accumulate rounding; a wait of 1.5 s at 60 fps must end on frame 90, not 91.
-constexpr double kTimeSlack = 1e-6;
+constexpr double kTimeSlack = Time::kClockSlack;  // see Time.h
 
 struct Entry {
     CoroutineId id = 0;

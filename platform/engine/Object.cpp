@@ -146,18 +146,22 @@ void World::DestroyNow(Object* object) {
     object->destroying_ = true;
     std::vector<Object*> subtree;
     CollectSubtree(object, subtree);
+    for (Object* o : subtree) o->destroying_ = true;
+    // Indexed loops: a hook may add components; those are born dying (see Attach) and only
+    // freed with the object.
     for (Object* o : subtree) {
-        o->destroying_ = true;
-        for (auto& c : o->components_) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
             c->destroying_ = true;
-            SequenceScheduler::StopAllFor(c.get());
-            Deactivate(c.get());
+            SequenceScheduler::StopAllFor(c);
+            Deactivate(c);
         }
     }
     for (Object* o : subtree) {
-        for (auto& c : o->components_) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
             if (c->awoken_) c->OnDestroy();
-            Unregister(c.get());
+            Unregister(c);
         }
     }
     std::unique_ptr<Object> owned = Detach(object);
@@ -172,6 +176,7 @@ void World::ProcessDestroys() {
             Component* c = ref.get();
             if (!c) continue;
             Object* o = c->object_;
+            c->destroying_ = true;  // its hooks cannot enable it again or start sequences on it
             SequenceScheduler::StopAllFor(c);
             Deactivate(c);
             if (c->awoken_) c->OnDestroy();
@@ -235,6 +240,10 @@ std::string PlainTypeName(const std::type_info& type) {
 }
 
 CoroutineId Component::StartCoroutine(Sequence sequence) {
+    if (destroying_) {
+        Debug::LogWarning("Coroutine not started: " + typeName() + " is being destroyed");
+        return 0;
+    }
     if (!object_ || !object_->activeInHierarchy()) {
         Debug::LogError("Coroutine couldn't be started because the game object '" +
                         (object_ ? object_->name() : std::string("?")) + "' is inactive!");
@@ -258,6 +267,12 @@ Object::~Object() {
 Object* Object::Create(std::string name, Object* parent) {
     auto owned = std::unique_ptr<Object>(new Object(std::move(name)));
     Object* raw = owned.get();
+    if (parent && parent->destroying_) {
+        // Made by a destroy hook under a dying object: it goes with it, its components inert.
+        Debug::LogWarning("'" + raw->name_ + "' was created under '" + parent->name_ +
+                          "', which is being destroyed; it is destroyed with it");
+        raw->destroying_ = true;
+    }
     if (parent) {
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -295,6 +310,12 @@ bool Object::persistent() const {
 void Object::SetParent(Object* parent, int index) {
     if (parent == this || (parent && parent->IsChildOf(this))) {
         Debug::LogError("Cannot parent '" + name_ + "' under itself or its own child");
+        return;
+    }
+    if (destroying_ || (parent && parent->destroying_)) {
+        // Moving out of a dying subtree would keep stopped components; moving into one would
+        // free live ones without their OnDestroy.
+        Debug::LogError("Cannot move '" + name_ + "': it or its new parent is being destroyed");
         return;
     }
     World& w = World::Get();
@@ -391,6 +412,11 @@ void Object::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
     components_.push_back(std::move(component));
+    if (destroying_) {
+        // Added by a destroy hook: never wakes, never updates, freed with the object.
+        c->destroying_ = true;
+        return;
+    }
     w.Register(c);
     if (w.batchDepth > 0) {
         c->batched_ = true;

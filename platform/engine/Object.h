@@ -30,6 +30,10 @@ using CoroutineId = std::uint64_t;
 // enabled), Start (once, before its first Update), Update and LateUpdate every frame while
 // active and enabled, OnDisable (each time it stops being active and enabled), OnDestroy
 // (once, at the end of the frame in which it was destroyed, if it was ever awake).
+//
+// During destroy the dying subtree is closed (docs/ENGINE.md): components added to it and
+// children created under it by OnDisable/OnDestroy are inert and freed with it, moving objects
+// into or out of it is refused, and a dying component cannot start sequences.
 class Component : public Lifetime {
 public:
     Component() = default;

@@ -7,6 +7,11 @@ namespace engine {
 // A time scale of 0 freezes game time; real ("unscaled") time always runs.
 class Time {
 public:
+    // Float deltas summed over many frames fall short by rounding (150 frames of 1/60 s sum to
+    // 2.4999983 in float): timed waits, tweens and delayed calls end once the clock is within
+    // this much of their end, so 2.5 s at 60 fps ends on frame 150, not 151.
+    static constexpr double kClockSlack = 1e-6;
+
     static float time() { return static_cast<float>(time_); }
     static double timeAsDouble() { return time_; }
     static float deltaTime() { return deltaTime_; }

@@ -1,5 +1,7 @@
 #include "platform/engine/Tween.h"
 
+#include "platform/engine/ColorTarget.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 
 namespace engine {
 
@@ -42,12 +45,13 @@ struct State {
     Kind kind = Kind::Value1;
     bool hasOwner = false;
     Ref<Object> owner;
-    ColorTarget* colorTarget = nullptr;  // valid while the owner lives (it is one of its components)
+    Ref<Component> colorComponent;       // the component behind colorTarget
+    ColorTarget* colorTarget = nullptr;  // valid while colorComponent lives
     Color from, to;                      // up to four channels; unused ones stay 0
     bool fromCaptured = false;
     float duration = 0.0f;
-    float elapsed = 0.0f;
-    float delay = 0.0f;
+    double elapsed = 0.0;  // summed in double, like the clocks, so long tweens do not drift
+    double delay = 0.0;
     Ease ease = Ease::Linear;
     Loop loop = Loop::Once;
     int legsLeft = 1;  // -1: endless
@@ -63,13 +67,36 @@ struct Registry {
     std::vector<std::unique_ptr<State>> tweens;
     std::unordered_map<TweenId, State*> byId;
     TweenId lastId = 0;
-    bool updating = false;
+    int walks = 0;  // registry walks in progress (frame pass, cancel); tweens are freed after the last
 };
 
 Registry& R() {
     static Registry r;
     return r;
 }
+
+// Frees the dead tweens once no walk is in progress.
+void Sweep() {
+    auto& r = R();
+    if (r.walks > 0) return;
+    std::erase_if(r.tweens, [&r](const std::unique_ptr<State>& s) {
+        if (!s->dead) return false;
+        r.byId.erase(s->id);
+        return true;
+    });
+}
+
+// Marks a walk over the registry: while one lasts, nothing is freed and new tweens wait
+// beyond the walk's end.
+struct Walk {
+    Walk() { ++R().walks; }
+    ~Walk() {
+        --R().walks;
+        Sweep();
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+};
 
 State* Find(TweenId id) {
     auto& r = R();
@@ -91,12 +118,18 @@ Tween Add(Kind kind, Object* owner, float seconds) {
     return Tween(raw->id);
 }
 
-ColorTarget* FindColorTarget(Object* o) {
-    if (!o) return nullptr;
+void BindColorTarget(State& s, Object* o) {
+    if (!o) return;
     for (const auto& c : o->components())
-        if (auto* t = dynamic_cast<ColorTarget*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<ColorTarget*>(c.get())) {
+            s.colorComponent = c.get();
+            s.colorTarget = t;
+            return;
+        }
 }
+
+// The colour target, or null when it was destroyed (or never found).
+ColorTarget* LiveColorTarget(const State& s) { return s.colorComponent ? s.colorTarget : nullptr; }
 
 // Reads the animated property's current value when the tween actually starts.
 void CaptureFrom(State& s, Object* o) {
@@ -108,8 +141,8 @@ void CaptureFrom(State& s, Object* o) {
         case Kind::RotateZ: s.from = {o->localRotation(), 0, 0, 0}; break;
         case Kind::Alpha:
         case Kind::Colour:
-            if (s.colorTarget) {
-                s.from = s.colorTarget->tweenColor();
+            if (ColorTarget* target = LiveColorTarget(s)) {
+                s.from = target->tweenColor();
                 if (s.kind == Kind::Alpha) s.to = s.from.WithAlpha(s.to.a);
             }
             break;
@@ -134,7 +167,7 @@ void Apply(State& s, float k) {
         case Kind::RotateZ: o->set_localRotation(v.r); break;
         case Kind::Alpha:
         case Kind::Colour:
-            if (s.colorTarget) s.colorTarget->set_tweenColor(v);
+            if (ColorTarget* target = LiveColorTarget(s)) target->set_tweenColor(v);
             break;
         case Kind::Delayed: return;
     }
@@ -151,24 +184,27 @@ void Finish(State& s, bool callOnComplete) {
 
 // Advances one tween; returns false when it ended.
 void Step(State& s, float dt) {
-    if (s.hasOwner && !s.owner) {
-        s.dead = true;  // its object was destroyed
+    if ((s.hasOwner && !s.owner) || (s.colorTarget && !s.colorComponent)) {
+        s.dead = true;  // its object or the component it drives was destroyed
         return;
     }
-    if (s.delay > 0.0f) {
-        s.delay -= dt;
-        if (s.delay > 0.0f) return;
-        dt = -s.delay;
-        s.delay = 0.0f;
+    double step = dt;
+    if (s.delay > 0.0) {
+        s.delay -= step;
+        if (s.delay > Time::kClockSlack) return;
+        step = std::max(0.0, -s.delay);
+        s.delay = 0.0;
     }
     if (s.kind == Kind::Delayed) {
         Finish(s, true);
         return;
     }
     if (!s.fromCaptured) CaptureFrom(s, s.owner.get());
-    s.elapsed += dt;
+    s.elapsed += step;
     while (true) {
-        const float ratio = s.duration <= 0.0f ? 1.0f : std::min(1.0f, s.elapsed / s.duration);
+        const float ratio = s.duration <= 0.0f || s.elapsed + Time::kClockSlack >= s.duration
+                                ? 1.0f
+                                : static_cast<float>(s.elapsed / s.duration);
         const float t = s.reverse ? 1.0f - ratio : ratio;
         Apply(s, Evaluate(s.ease, t));
         if (s.dead || ratio < 1.0f) return;
@@ -177,9 +213,9 @@ void Step(State& s, float dt) {
             Finish(s, true);
             return;
         }
-        s.elapsed = s.duration <= 0.0f ? 0.0f : s.elapsed - s.duration;
+        s.elapsed = s.duration <= 0.0f ? 0.0 : std::max(0.0, s.elapsed - s.duration);
         if (s.loop == Loop::PingPong) s.reverse = !s.reverse;
-        if (s.elapsed <= 0.0f || s.duration <= 0.0f) return;
+        if (s.elapsed <= Time::kClockSlack || s.duration <= 0.0f) return;
     }
 }
 
@@ -270,12 +306,12 @@ Tween Tweens::rotateZ(Object* o, float degrees, float seconds) {
 }
 Tween Tweens::alpha(Object* o, float to, float seconds) {
     Tween t = ObjectTween(Kind::Alpha, o, {0, 0, 0, to}, seconds, "alpha");
-    if (State* s = Find(t.id())) s->colorTarget = FindColorTarget(o);
+    if (State* s = Find(t.id())) BindColorTarget(*s, o);
     return t;
 }
 Tween Tweens::color(Object* o, const Color& to, float seconds) {
     Tween t = ObjectTween(Kind::Colour, o, to, seconds, "color");
-    if (State* s = Find(t.id())) s->colorTarget = FindColorTarget(o);
+    if (State* s = Find(t.id())) BindColorTarget(*s, o);
     return t;
 }
 Tween Tweens::delayedCall(Object* owner, float seconds, std::function<void()> action) {
@@ -288,11 +324,18 @@ Tween Tweens::delayedCall(Object* owner, float seconds, std::function<void()> ac
 
 void Tweens::cancel(Object* object, bool callOnComplete) {
     if (!object) return;
-    for (auto& s : R().tweens)
-        if (!s->dead && s->hasOwner && s->owner.get() == object) Finish(*s, callOnComplete);
+    Walk walk;
+    // Only the tweens that exist now: those a completion starts keep running.
+    auto& tweens = R().tweens;
+    const std::size_t n = tweens.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        State& s = *tweens[i];
+        if (!s.dead && s.hasOwner && s.owner.get() == object) Finish(s, callOnComplete);
+    }
 }
 
 void Tweens::cancel(TweenId id, bool callOnComplete) {
+    Walk walk;
     if (State* s = Find(id)) Finish(*s, callOnComplete);
 }
 
@@ -312,24 +355,18 @@ std::size_t Tweens::count() {
 
 void Tweens::Update(float scaledDelta, float unscaledDelta) {
     auto& r = R();
-    r.updating = true;
+    Walk walk;
     const std::size_t n = r.tweens.size();  // tweens added by callbacks start next frame
     for (std::size_t i = 0; i < n; ++i) {
         State& s = *r.tweens[i];
         if (!s.dead) Step(s, s.ignoreTimeScale ? unscaledDelta : scaledDelta);
     }
-    r.updating = false;
-    std::erase_if(r.tweens, [&r](const std::unique_ptr<State>& s) {
-        if (!s->dead) return false;
-        r.byId.erase(s->id);
-        return true;
-    });
 }
 
 void Tweens::Clear() {
     auto& r = R();
-    r.tweens.clear();
-    r.byId.clear();
+    for (auto& s : r.tweens) s->dead = true;
+    Sweep();  // frees them now, or after the walk a callback called this from
 }
 
 }  // namespace engine

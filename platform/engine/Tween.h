@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "platform/engine/Math.h"
-#include "platform/engine/Ref.h"
 
 namespace engine {
 
@@ -19,14 +18,6 @@ enum class Ease {
 
 // Standard easing curves over t in [0, 1] (back eases overshoot with 1.70158).
 float Evaluate(Ease ease, float t);
-
-// Something whose colour a fade or colour tween can drive (images, labels, canvas groups).
-class ColorTarget {
-public:
-    virtual ~ColorTarget() = default;
-    virtual Color tweenColor() const = 0;
-    virtual void set_tweenColor(const Color& c) = 0;
-};
 
 using TweenId = std::uint64_t;
 
@@ -57,7 +48,17 @@ private:
 };
 
 // The tweening facility: values, transforms, fades and delayed calls, updated once per frame.
-// Tweens tied to an object end silently when it is destroyed.
+// Tweens tied to an object end silently when it is destroyed; a fade or colour tween also
+// ends when the component it drives is destroyed.
+//
+// Timing: a tween or delayed call of d seconds ends on the first frame whose summed delta
+// reaches d within Time::kClockSlack, as timed sequences do (2.5 s at 60 fps: frame 150).
+//
+// Re-entrancy: callbacks (update, completion, delayed actions) may start, cancel and clear
+// tweens at any time. Structural changes made while the registry is being walked (the frame
+// pass, cancel with completion) are queued: a tween started then first steps on the next
+// frame and is never cancelled by the walk that was running; cancelled or cleared tweens stop
+// at once but are freed only when the walk is over.
 class Tweens {
 public:
     static Tween value(Object* owner, float from, float to, float seconds);

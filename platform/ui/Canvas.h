@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
-#include "platform/engine/Tween.h"
+#include "platform/engine/ColorTarget.h"
 #include "platform/ui/Camera.h"
 
 namespace engine {

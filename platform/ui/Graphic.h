@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/engine/Object.h"
-#include "platform/engine/Tween.h"
+#include "platform/engine/ColorTarget.h"
 #include "platform/ui/Material.h"
 
 namespace engine {

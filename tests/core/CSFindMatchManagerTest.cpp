@@ -50,7 +50,7 @@ TEST(CSFindMatchManager, LineWalks) {
         FakeGrid grid(kRules, "DDEDE", c.middle, "EDDED");
         const std::vector<CSLine> lines = {Row(1, 1)};
 
-        CSPayline walked(&lines[0]);
+        CSPayline walked;
         for (const CSCell& cell : lines[0].line) {
             if (!walked.AddSymbol(grid.At(cell))) break;
         }
@@ -61,7 +61,9 @@ TEST(CSFindMatchManager, LineWalks) {
         const CSPaylineList result = kManager.GetPayLines(lines, grid.Lookup(), false);
         ASSERT_EQ(result.size(), c.wins ? 1u : 0u);
         if (c.wins) {
-            EXPECT_EQ(result[0]->line, &lines[0]);
+            ASSERT_NE(result[0]->line, nullptr);
+            EXPECT_EQ(result[0]->line->number, lines[0].number);
+            EXPECT_EQ(result[0]->line->line, lines[0].line);
             EXPECT_EQ(result[0]->type, c.kind);
             ASSERT_EQ(result[0]->count(), c.count);
             EXPECT_EQ(result[0]->win, kRules.at(c.kind).Win(c.count));
@@ -119,7 +121,8 @@ TEST(CSFindMatchManager, ScattersComeFirstOutsideFreeGamesOnly) {
         EXPECT_EQ(scatter->symbols[0]->cell, CSCell(2, 0));
         EXPECT_EQ(scatter->symbols[1]->cell, CSCell(4, 0));
         EXPECT_EQ(scatter->symbols[2]->cell, CSCell(1, 2));
-        EXPECT_EQ(result[1]->line, &lines[0]);
+        ASSERT_NE(result[1]->line, nullptr);
+        EXPECT_EQ(result[1]->line->number, lines[0].number);
 
         EXPECT_EQ(kManager.GetPayLines(lines, grid.Lookup(), true).size(), 1u);
     }

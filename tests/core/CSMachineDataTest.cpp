@@ -242,7 +242,7 @@ double ExpectedLineWin(const CSLine& line, const std::vector<std::map<K, double>
         }
         return e;
     };
-    return walk(CSPayline(&line), 0);
+    return walk(CSPayline(), 0);
 }
 
 // Chance that three or more of the 15 window cells show a scatter.

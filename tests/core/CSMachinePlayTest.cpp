@@ -100,7 +100,7 @@ TEST_F(PlayTest, OverlayIsDrawnBetweenTheMatchedAndTheOtherReels) {
             EXPECT_LT(reelIndex, 3) << "column " << c << " draws under the line";
     }
     CSLine five{99, "line.svg", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}};
-    CSPayline full(&five);
+    CSPayline full(std::make_shared<const CSLine>(five));
     for (int c = 0; c < 5; ++c) full.symbols.push_back(m.reels->CellToSymbol({c, 0}));
     m.presentation->SetLineForPayline(full);
     EXPECT_EQ(m.line->gameObject()->GetSiblingIndex(), 0);
@@ -364,4 +364,31 @@ TEST(CSThemeReels, SettingsForScatterCounts) {
     EXPECT_EQ(CSCSReels::SettingsForScatter(4), (CSCSBonusGameSettings{12, 2500.0f, 3}));
     EXPECT_EQ(CSCSReels::SettingsForScatter(5), (CSCSBonusGameSettings{15, 5000.0f, 3}));
     EXPECT_EQ(CSCSReels::SettingsForScatter(1), CSCSBonusGameSettings::Zero());
+}
+
+// A shown win outlives changes to the machine: its lines replaced and one of its tiles destroyed
+// while the presentation cycles. The results keep their own line and read destroyed tiles as null.
+TEST_F(PlayTest, ShownWinSurvivesReplacedLinesAndDestroyedTiles) {
+    Machine m = Play(Theme::Zombieland);
+    rig.Push(kThreeLines);
+    m.reels->Spin();
+    UntilStopped(m);
+    engine::Engine::step(kFrame);
+    ASSERT_TRUE(m.presentation->running());
+    const CSPaylineList shown = m.presentation->paylines();
+    ASSERT_EQ(shown.size(), 3u);
+    std::vector<std::string> sprites;
+    for (const auto& payline : shown) sprites.push_back(payline->line->sprite);
+
+    m.reels->lines = {};  // frees the machine's lines
+    CSSymbolTile* doomed = shown[0]->symbols[0].get();
+    engine::Destroy(dynamic_cast<CSSymbol*>(doomed)->gameObject());
+    StepFor(2.5f);  // the first line stops, the second is shown
+
+    EXPECT_EQ(shown[0]->symbols[0].get(), nullptr);
+    EXPECT_EQ(m.line->sprite(), sprites[1]);
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i]->line->sprite, sprites[i]);
+    StepFor(4.0f);  // back round to the line with the destroyed tile
+    m.presentation->StopAnimatePlayLines();
+    EXPECT_FALSE(m.presentation->running());
 }

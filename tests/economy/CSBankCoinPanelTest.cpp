@@ -59,7 +59,13 @@ TEST_F(CSBankCoinPanelTest, ImmediateCreditsShowAtOnceSaveAndNotifyOnceSilently)
     } cases[] = {
         {"Add without animation", [](CSBankCoinPanel& p) { p.Add(500.0f, false); }},
         {"bank property", [](CSBankCoinPanel& p) { p.set_bank(3000.0f); }},
-        {"completed purchase", [](CSBankCoinPanel& p) { p.HandleSuccessPurchase(500.0f); }},
+        // The purchase manager has credited the record already; the panel follows it.
+        {"completed purchase",
+         [this](CSBankCoinPanel& p) {
+             settings->data.coins = 3000.0f;
+             settings->Save();
+             p.HandleSuccessPurchase(nullptr, nullptr);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/ColorTarget.h"
 #include "platform/engine/Tween.h"
 #include "tests/support/EngineFixture.h"
 

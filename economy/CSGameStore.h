@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "economy/CSBankCoinPanel.h"
+#include "economy/CSStoreCoinPack.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Tween.h"
+#include "platform/ui/UI.h"
+
+// The store window: the coin packs, the balance ("You already have ..."), a close control
+// and a line for what went wrong with a purchase. Authored hidden (input off); Appear and
+// OnClose scale and fade it in and out on real time.
+class CSGameStore : public engine::Component {
+public:
+    engine::Ref<engine::PageView> _shopItemsScroll;
+    engine::Ref<engine::Text> coinsLabel;
+    engine::Ref<CSBankCoinPanel> coinPanel;
+    float duration = 0.35f;
+    engine::Ref<engine::RectTransform> board;
+    engine::Ref<engine::Image> _background;
+    engine::Ref<engine::CanvasGroup> _canvas;
+    engine::TweenId _scaleId = 0;
+    engine::TweenId _alphaId = 0;
+    engine::TweenId _alphaBoardId = 0;
+    bool _active = false;
+    float _coins = 0.0f;
+
+    // The tiles, and the line that tells the player why a purchase did not go through.
+    std::vector<engine::Ref<CSStoreCoinPack>> packs;
+    engine::Ref<engine::Text> message;
+    // Seconds a message stays.
+    float messageSeconds = 3.0f;
+
+    bool active() const { return _active; }
+    void set_active(bool value);
+    float coins() const { return _coins; }
+    void set_coins(float value);
+
+    void Appear();
+    void Disappear(std::function<void()> callback);
+    void OnClose();
+    void OnPack(CSStoreCoinPack* pack);
+    void CoinPanelValueChanged(CSBankCoinPanel* sender);
+    void CanvasStatus(bool value);
+    void ShowMessage(const std::string& text);
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Scale(engine::Ease ease);
+    void FadeBackground(float to, std::function<void()> done = nullptr);
+    void FadeBoard(float to);
+    // Purchases answered: the tiles go back to unselected, so the next tap buys again.
+    void ReleaseTiles();
+};

@@ -1,0 +1,215 @@
+// The simulator's line tables against the game's own evaluator, window by window.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+
+#include "core/CSFindMatchManager.h"
+#include "tools/par/ParMachine.h"
+#include "tools/par/ParSim.h"
+
+namespace {
+
+constexpr const char* kMachines[] = {"Zombieland", "LuckyFarm", "SevenSlots"};
+
+// A window of scene-like tiles: each carries the machine's rules, as every CSSymbol does.
+struct Tiles {
+    struct Tile final : CSSymbolTile {
+        const std::array<const CSRule*, par::kKinds>* rules = nullptr;
+        const CSRule* RuleOf(CSSymbolType kind) const override { return (*rules)[static_cast<std::size_t>(kind)]; }
+    };
+    std::array<const CSRule*, par::kKinds> rules{};
+    std::array<Tile, par::kCells> tiles{};
+
+    explicit Tiles(const CSMachineData& data) {
+        for (const CSSymbolData& d : data.data) rules[static_cast<std::size_t>(d.type)] = &d.rule;
+        for (int c = 0; c < par::kColumns; ++c) {
+            for (int r = 0; r < par::kRows; ++r) {
+                Tile& t = tiles[static_cast<std::size_t>(par::CellIndex(c, r))];
+                t.rules = &rules;
+                t.cell = CSCell(c, r);
+            }
+        }
+    }
+    void Set(const par::Window& w) {
+        for (int i = 0; i < par::kCells; ++i) tiles[static_cast<std::size_t>(i)].type = static_cast<CSSymbolType>(w[static_cast<std::size_t>(i)]);
+    }
+    // The expanding-wild step's outcome: each column with a wild in the window has three wilds.
+    void Expand() {
+        for (int c = 0; c < par::kColumns; ++c) {
+            bool wild = false;
+            for (int r = 0; r < par::kRows; ++r) wild |= tiles[static_cast<std::size_t>(par::CellIndex(c, r))].type == CSSymbolType::SymbolWild;
+            for (int r = 0; wild && r < par::kRows; ++r) tiles[static_cast<std::size_t>(par::CellIndex(c, r))].type = CSSymbolType::SymbolWild;
+        }
+    }
+    CSCellToSymbol Lookup() {
+        return [this](const CSCell& cell) -> CSSymbolTile* { return &tiles[static_cast<std::size_t>(par::CellIndex(cell.column, cell.row))]; };
+    }
+};
+
+// Compares the game's verdict on the tiles with the tables' on `w`; false on the first mismatch.
+bool Same(const par::Machine& m, Tiles& tiles, const par::Window& w, bool freeGame, std::string& why) {
+    const CSFindMatchManager manager;
+    const auto& lines = m.data().lines;
+    const CSPaylineList result = manager.GetPayLines(lines, tiles.Lookup(), freeGame);
+    std::map<int, float> wins;  // by line number: results hold their own copy of the line
+    bool scatterLine = false;
+    for (const auto& p : result) {
+        if (p->line == nullptr) {
+            scatterLine = true;
+            if (p->count() != par::Machine::Scatters(w)) why = "scatter pseudo-line has " + std::to_string(p->count()) + " tiles";
+        } else {
+            wins[p->line->number] = p->win;
+        }
+    }
+    const bool bonus = !freeGame && par::Machine::Scatters(w) >= par::kBonusScatters;
+    if (scatterLine != bonus) why = "scatter pseudo-line " + std::string(scatterLine ? "present" : "missing");
+    if (scatterLine && result.front()->line != nullptr) why = "scatter pseudo-line not first";
+    const float lineBet = CSFindMatchManager::LineBet(m.data().minBet, m.lineCount());
+    float total = 0.0f;
+    for (int i = 0; i < m.lineCount(); ++i) {
+        const auto it = wins.find(lines[static_cast<std::size_t>(i)].number);
+        const float game = it == wins.end() ? 0.0f : it->second;
+        if (game != m.LineWin(w, i)) why = "line " + std::to_string(i + 1) + ": game " + std::to_string(game) + ", tables " + std::to_string(m.LineWin(w, i));
+        total += m.LineWin(w, i) * lineBet;
+    }
+    if (manager.WinAmountForPaylines(result, lineBet) != total) why = "total differs";
+    if (m.LinesWin(w) * lineBet != total) why = "LinesWin differs";
+    if (!why.empty()) {
+        why += " on window";
+        for (int i = 0; i < par::kCells; ++i) why += " " + std::to_string(w[static_cast<std::size_t>(i)]);
+        why += freeGame ? " (free game)" : "";
+    }
+    return why.empty();
+}
+
+// A million windows per machine: half drawn by the machine's own column samplers (checked
+// plain, in a free game and with expanding wilds), half rigged from small alphabets that make
+// long lines, wild runs, scatter breaks and kinds without data common.
+TEST(ParEvaluation, TablesJudgeEveryWindowAsTheGameDoes) {
+    constexpr int kWindows = 500'000;
+    const std::uint8_t W = 1, S = 2;
+    const std::vector<std::vector<std::uint8_t>> alphabets = {
+        {W, 3}, {W, 11}, {W, S, 5}, {W, 3, 4}, {W, S, 10, 11}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {W}, {W, W, W, S}, {12, W, 3},
+    };
+    for (const char* name : kMachines) {
+        SCOPED_TRACE(name);
+        const par::Machine m = par::Machine::Load(name, SLOTS_SOURCE_DIR "/assets");
+        Tiles tiles(m.data());
+        par::Rng rng(7, 0);
+        std::string why;
+        for (int n = 0; n < kWindows && why.empty(); ++n) {
+            par::Window w{}, grown{};
+            for (int c = 0; c < par::kColumns; ++c) {
+                const par::ColumnTable& t = m.column(c);
+                const std::uint32_t i = t.Draw(rng());
+                for (int r = 0; r < par::kRows; ++r) {
+                    w[static_cast<std::size_t>(par::CellIndex(c, r))] = static_cast<std::uint8_t>(t.packed[i] >> (8 * r));
+                    grown[static_cast<std::size_t>(par::CellIndex(c, r))] = static_cast<std::uint8_t>(t.expanded[i] >> (8 * r));
+                }
+            }
+            tiles.Set(w);
+            if (!Same(m, tiles, w, false, why) || !Same(m, tiles, w, true, why)) break;
+            tiles.Expand();
+            Same(m, tiles, grown, true, why);
+        }
+        for (int n = 0; n < kWindows && why.empty(); ++n) {
+            const auto& alphabet = alphabets[static_cast<std::size_t>(n) % alphabets.size()];
+            par::Window w{};
+            for (int i = 0; i < par::kCells; ++i) w[static_cast<std::size_t>(i)] = alphabet[rng.Below(static_cast<std::uint32_t>(alphabet.size()))];
+            tiles.Set(w);
+            Same(m, tiles, w, n % 2 == 1, why);
+        }
+        EXPECT_TRUE(why.empty()) << why;
+    }
+}
+
+// The lines of the evaluator's own cases, on line 1 (the middle row) of each machine.
+TEST(ParEvaluation, LineCasesOfTheEvaluator) {
+    struct Case {
+        const char* cells;  // W wild, S scatter, A = Symbol_5, B = Symbol_3
+        int kind, count;
+    };
+    const Case cases[] = {
+        {"AAABA", 5, 3}, {"WWAAB", 5, 4}, {"AWWWW", 5, 5}, {"WWWWW", 1, 5}, {"WSAAA", 1, 1}, {"SAAAA", 0, 0}, {"BAAAA", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells);
+        std::array<std::uint8_t, par::kColumns> kinds{};
+        for (int i = 0; i < par::kColumns; ++i) {
+            const char ch = c.cells[i];
+            kinds[static_cast<std::size_t>(i)] = ch == 'W' ? 1 : ch == 'S' ? 2 : ch == 'A' ? 5 : 3;
+        }
+        const par::LineResult r = par::WalkLine(kinds);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.count, c.count);
+    }
+}
+
+// The samplers draw each column outcome with its exact chance: the weights multiply out per
+// cell, and a wild anywhere in a column turns the expanded outcome into three wilds.
+TEST(ParEvaluation, ColumnSamplersMatchTheWeights) {
+    for (const char* name : kMachines) {
+        SCOPED_TRACE(name);
+        const par::Machine m = par::Machine::Load(name, SLOTS_SOURCE_DIR "/assets");
+        for (int c = 0; c < par::kColumns; ++c) {
+            const par::ColumnTable& t = m.column(c);
+            const auto& odds = m.cellOdds(c);
+            // Alias buckets hand out exactly the outcome's chance (to the 2^-32 grain).
+            std::vector<double> drawn(t.probability.size(), 0.0);
+            const double bucket = 1.0 / static_cast<double>(t.threshold.size());
+            double sum = 0.0;
+            for (std::size_t i = 0; i < t.threshold.size(); ++i) {
+                const double own = t.threshold[i] / 4294967296.0;
+                drawn[i] += bucket * own;
+                drawn[t.alias[i]] += bucket * (1.0 - own);
+            }
+            for (std::size_t i = 0; i < t.probability.size(); ++i) {
+                const std::uint32_t k = t.packed[i];
+                const double p = odds[k & 0xFF] * odds[(k >> 8) & 0xFF] * odds[(k >> 16) & 0xFF];
+                EXPECT_NEAR(t.probability[i], p, 1e-15);
+                EXPECT_NEAR(drawn[i], p, 1e-9);
+                sum += t.probability[i];
+                par::Window w{};
+                std::memcpy(&w[static_cast<std::size_t>(par::CellIndex(c, 0))], &k, 4);
+                const par::Window grown = par::Machine::Expanded(w);
+                std::uint32_t expected = 0;
+                std::memcpy(&expected, &grown[static_cast<std::size_t>(par::CellIndex(c, 0))], 3);
+                EXPECT_EQ(t.expanded[i] & 0xFFFFFF, expected);
+            }
+            EXPECT_NEAR(sum, 1.0, 1e-12);
+        }
+    }
+}
+
+// One weighted draw per cell: weights over their reel's enabled sum; a SymbolNone entry hands
+// its share to the next entry enabled on the reel.
+TEST(ParEvaluation, CellOddsFollowTheWeightedDraw) {
+    const par::Machine zl = par::Machine::Load("Zombieland", SLOTS_SOURCE_DIR "/assets");
+    CSMachineData data = zl.data();
+    data.percents.insert(data.percents.begin(), CSSymbolPercent{10.0f, CSSymbolType::SymbolNone});
+    data.symbolEnabled.l0.insert(data.symbolEnabled.l0.begin(), CS2DBoolArray::L2D{{true, true, true, true, true}});
+    const par::Machine none = par::Machine::FromData(data, SLOTS_SOURCE_DIR "/assets");
+    struct Case {
+        const par::Machine* machine;
+        int column;
+        CSSymbolType kind;
+        double chance;
+    };
+    const Case cases[] = {
+        {&zl, 0, CSSymbolType::SymbolWild, 0.0},            // no wild on the first reel
+        {&zl, 0, CSSymbolType::Symbol_3, 20.0 / 114.5},
+        {&zl, 1, CSSymbolType::Symbol_3, 20.0 / 122.5},
+        {&zl, 2, CSSymbolType::SymbolScatter, 3.5 / 122.5},
+        {&none, 1, CSSymbolType::SymbolWild, 18.0 / 132.5},  // the SymbolNone entry's share goes to the wild
+        {&none, 0, CSSymbolType::SymbolScatter, 13.5 / 124.5},  // ... or, where wilds are off, to the scatter
+        {&none, 0, CSSymbolType::SymbolNone, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ToString(c.kind)) + " on reel " + std::to_string(c.column));
+        EXPECT_NEAR(c.machine->cellOdds(c.column)[static_cast<std::size_t>(c.kind)], c.chance, 1e-12);
+    }
+}
+
+}  // namespace

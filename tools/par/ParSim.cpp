@@ -1,0 +1,353 @@
+#include "tools/par/ParSim.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "core/CSThemeReels.h"
+#include "minigames/CSLevelUpAlert.h"
+#include "minigames/CSLFBGRewardTypes.h"
+#include "minigames/CSZLBGRewardTypes.h"
+
+namespace par {
+namespace {
+
+std::uint64_t SplitMix(std::uint64_t& x) {
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Draws the five columns of a window; returns the number of scatters in it.
+inline int DrawWindow(const Machine& m, Rng& rng, Window& w, bool expand) {
+    int scatters = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        const ColumnTable& t = m.column(c);
+        const std::uint32_t i = t.Draw(rng());
+        const std::uint32_t kinds = expand ? t.expanded[i] : t.packed[i];
+        std::memcpy(&w[static_cast<std::size_t>(CellIndex(c, 0))], &kinds, sizeof kinds);
+        scatters += t.scatters[i];
+    }
+    return scatters;
+}
+
+struct BonusOutcome {
+    float coins = 0.0f;
+    int freeSpins = 0;
+    int multiplier = 0;  // as the free-game panel holds it
+    bool expand = false;
+};
+
+// The bonus that `scatters` (3 ... 5) start, played as the theme plays it.
+BonusOutcome PlayBonus(const Machine& m, int scatters, Rng& rng) {
+    BonusOutcome o;
+    switch (m.theme()) {
+        case Theme::Zombieland: {
+            // Each pick: a hand of the grave with equal chance, then one of its rewards.
+            const CSZLBGData& g = *m.graves();
+            int coins = 0, spins = 5, multiplier = 0;
+            const int picks = CSZLReel::SettingsForScatter(scatters);
+            for (int pick = 0; pick < picks; ++pick) {
+                const auto& hands = g.graves[static_cast<std::size_t>(pick) % g.graves.size()];
+                const auto& hand = g.hands[hands[rng.Below(static_cast<std::uint32_t>(hands.size()))]];
+                const CSZLBGRewardEffect e = EffectOf(hand.rewards[rng.Below(static_cast<std::uint32_t>(hand.rewards.size()))]);
+                coins += e.coins;
+                spins += e.freeSpins;
+                multiplier += e.multiplier;
+            }
+            o = {static_cast<float>(coins), spins, multiplier + 1, false};
+            break;
+        }
+        case Theme::LuckyFarm: {
+            const CSLFBGMillData& mill = *m.mill();
+            const CSLFBonusGameSettings settings = CSLFReels::SettingsForScatter(scatters);
+            const int slots = static_cast<int>(mill.rewards.size());
+            int spins = settings.spins, arrows = std::min(settings.arrows, 3), coins = 0;
+            o.freeSpins = settings.freeSpins;
+            o.multiplier = 1;
+            while (spins > 0) {
+                --spins;
+                const int stop = static_cast<int>(rng.Below(static_cast<std::uint32_t>(slots)));
+                int n = std::min(std::max(arrows, 0), mill.arrows - 1) + 1;
+                for (int i = 0; i < n; ++i) {
+                    int j = stop + 3 * i;
+                    if (j > slots - 1) j -= slots;
+                    const CSLFBGRewardTypes type = mill.rewards[static_cast<std::size_t>(j)];
+                    if (type == CSLFBGRewardTypes::MillArrow_1) n = std::min(n + 1, mill.arrows);
+                    const CSLFBGRewardEffect e = EffectOf(type);
+                    coins += e.coins;
+                    o.freeSpins += e.freeSpins;
+                    o.multiplier += e.multiplier;
+                    spins += e.millSpins;
+                    arrows = std::min(arrows + e.millArrows, 3);
+                    o.expand = o.expand || e.expandWild;
+                }
+            }
+            o.coins = static_cast<float>(coins);
+            break;
+        }
+        case Theme::SevenSlots: {
+            const CSCSBonusGameSettings s = CSCSReels::SettingsForScatter(scatters);
+            o = {s.coins, s.freeSpins, s.multiplier, false};
+            break;
+        }
+    }
+    return o;
+}
+
+struct SpinOutcome {
+    float line = 0.0f;      // coins won on the spin's lines
+    float coins = 0.0f;     // bonus coins
+    float freeGame = 0.0f;  // the free game's total, multiplier applied
+    int scatters = 0;
+    int freeSpins = 0;
+    bool expand = false;
+};
+
+inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, bool features) {
+    SpinOutcome out;
+    Window w{};
+    out.scatters = DrawWindow(m, rng, w, false);
+    out.line = m.LinesWin(w) * bet.lineBet;
+    if (!features || out.scatters < kBonusScatters) return out;
+    const BonusOutcome b = PlayBonus(m, std::min(out.scatters, kMostScatters), rng);
+    out.coins = b.coins;
+    out.freeSpins = b.freeSpins;
+    out.expand = b.expand;
+    // Free spins: no scatters, wins to the free-game panel, which multiplies from 2 up.
+    for (int spin = 0; spin < b.freeSpins; ++spin) {
+        DrawWindow(m, rng, w, b.expand);
+        const float win = m.LinesWin(w) * bet.lineBet;
+        out.freeGame += b.multiplier < 2 ? win : static_cast<float>(b.multiplier) * win;
+    }
+    return out;
+}
+
+}  // namespace
+
+Rng::Rng(std::uint64_t seed, std::uint64_t stream) {
+    std::uint64_t x = seed ^ (stream * 0xD1B54A32D192ED03ull);
+    for (auto& s : _s) s = SplitMix(x);
+}
+
+double Moments::Mean(std::uint64_t n) const { return n > 0 ? sum / static_cast<double>(n) : 0.0; }
+double Moments::StdDev(std::uint64_t n) const {
+    if (n < 2) return 0.0;
+    const double mean = Mean(n);
+    return std::sqrt(std::max(0.0, (sumSq - mean * sum) / static_cast<double>(n - 1)));
+}
+double Moments::StdError(std::uint64_t n) const { return n > 0 ? StdDev(n) / std::sqrt(static_cast<double>(n)) : 0.0; }
+
+int BinOf(double x) {
+    if (x <= 0.0) return 0;
+    if (x < kLowestEdge) return 1;
+    const int k = static_cast<int>(std::floor(std::log10(x / kLowestEdge) * kBinsPerDecade + 1e-9));
+    return std::min(2 + k, kBins - 1);
+}
+
+double BinLowerEdge(int bin) { return bin < 2 ? 0.0 : kLowestEdge * std::pow(10.0, static_cast<double>(bin - 2) / kBinsPerDecade); }
+
+void SimStats::Merge(const SimStats& o) {
+    spins += o.spins;
+    hits += o.hits;
+    lineHits += o.lineHits;
+    bonuses += o.bonuses;
+    freeSpins += o.freeSpins;
+    expandGames += o.expandGames;
+    total.Merge(o.total);
+    line.Merge(o.line);
+    bonusCoins.Merge(o.bonusCoins);
+    freeGame.Merge(o.freeGame);
+    bonus.Merge(o.bonus);
+    for (std::size_t i = 0; i < scatters.size(); ++i) scatters[i] += o.scatters[i];
+    for (std::size_t i = 0; i < bonusBy.size(); ++i) bonusBy[i] += o.bonusBy[i];
+    for (std::size_t i = 0; i < wins.size(); ++i) wins[i] += o.wins[i];
+    maxWin = std::max(maxWin, o.maxWin);
+}
+
+void SimResult::Merge(const SimResult& o) {
+    stats.Merge(o.stats);
+    chunks.insert(chunks.end(), o.chunks.begin(), o.chunks.end());
+    std::sort(chunks.begin(), chunks.end(), [](const ChunkPoint& a, const ChunkPoint& b) { return a.chunk < b.chunk; });
+    seconds = std::max(seconds, o.seconds);
+    threads += o.threads;
+}
+
+std::uint64_t ChunkSize(std::uint64_t spins) { return std::clamp<std::uint64_t>((spins + 1023) / 1024, 1u << 12, 1u << 18); }
+
+int Threads(int requested) {
+    if (requested > 0) return requested;
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, bool features, SimStats& s) {
+    const double perCoin = bet.totalBet > 0 ? 1.0 / bet.totalBet : 0.0;
+    for (std::uint64_t i = 0; i < spins; ++i) {
+        const SpinOutcome o = PlayOne(m, bet, rng, features);
+        ++s.scatters[static_cast<std::size_t>(o.scatters)];
+        const double line = o.line * perCoin;
+        s.line.Add(line);
+        s.lineHits += o.line > 0.0f;
+        double total = line;
+        if (o.scatters >= kBonusScatters) {
+            ++s.bonuses;
+            ++s.bonusBy[static_cast<std::size_t>(std::min(o.scatters, kMostScatters) - kBonusScatters)];
+            const double coins = o.coins * perCoin, free = o.freeGame * perCoin;
+            s.bonusCoins.Add(coins);
+            s.freeGame.Add(free);
+            s.bonus.Add(coins + free);
+            s.freeSpins += static_cast<std::uint64_t>(o.freeSpins);
+            s.expandGames += o.expand;
+            total += coins + free;
+        }
+        s.total.Add(total);
+        if (total > 0.0) {
+            ++s.hits;
+            ++s.wins[static_cast<std::size_t>(BinOf(total))];
+            s.maxWin = std::max(s.maxWin, total);
+        } else {
+            ++s.wins[0];
+        }
+    }
+    s.spins += spins;
+}
+
+SimResult Simulate(const Machine& m, const SimOptions& opt) {
+    const auto started = std::chrono::steady_clock::now();
+    SimResult r;
+    r.seed = opt.seed;
+    r.totalSpins = opt.spins;
+    r.shard = opt.shard;
+    r.shards = std::max(1, opt.shards);
+    r.betStep = opt.betStep;
+    const Bet bet = BetFor(m, opt.betStep);
+    const std::uint64_t chunk = ChunkSize(opt.spins);
+    const std::uint64_t chunks = (opt.spins + chunk - 1) / chunk;
+    const std::uint64_t begin = chunks * static_cast<std::uint64_t>(r.shard) / static_cast<std::uint64_t>(r.shards);
+    const std::uint64_t end = chunks * static_cast<std::uint64_t>(r.shard + 1) / static_cast<std::uint64_t>(r.shards);
+    const std::uint64_t target = std::min(opt.spins, end * chunk) - std::min(opt.spins, begin * chunk);
+
+    std::vector<SimStats> perChunk(end - begin);
+    std::atomic<std::uint64_t> next{begin}, done{0};
+    r.threads = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(Threads(opt.threads)), std::max<std::uint64_t>(1, end - begin)));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < r.threads; ++t) {
+        workers.emplace_back([&] {
+            for (std::uint64_t i; (i = next.fetch_add(1)) < end;) {
+                Rng rng(opt.seed, i);
+                const std::uint64_t n = std::min(chunk, opt.spins - i * chunk);
+                PlaySpins(m, bet, rng, n, opt.features, perChunk[i - begin]);
+                done.fetch_add(n);
+            }
+        });
+    }
+    if (opt.progress) {
+        while (done.load() < target) {
+            opt.progress(done.load(), target);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        opt.progress(target, target);
+    }
+    for (auto& w : workers) w.join();
+
+    for (std::uint64_t i = begin; i < end; ++i) {
+        const SimStats& s = perChunk[i - begin];
+        r.stats.Merge(s);
+        r.chunks.push_back({i, s.spins, s.total.sum, s.total.sumSq});
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return r;
+}
+
+EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
+    const auto started = std::chrono::steady_clock::now();
+    const Bet bet = BetFor(m, 1);
+    const auto totalBet = static_cast<float>(bet.totalBet);
+    auto maxForLevel = [&](std::int32_t l) {
+        const float step = opt.xpPower * opt.xpIncrease;
+        const float base = opt.xpPower + step * static_cast<float>(l - 1);
+        return base * base;
+    };
+    struct Player {
+        std::uint64_t spins = 0;
+        std::int32_t level = 1;
+        double rewards = 0.0;
+        bool broke = false;
+    };
+    std::vector<Player> players(opt.players);
+    std::atomic<std::uint64_t> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads(opt.threads); ++t) {
+        workers.emplace_back([&] {
+            for (std::uint64_t i; (i = next.fetch_add(1)) < opt.players;) {
+                Rng rng(opt.seed ^ 0x5EED'0000'0000ull, i);
+                Player& p = players[i];
+                float bank = opt.startCoins, held = 0.0f, xp = 0.0f, max = maxForLevel(1);
+                while (p.spins < opt.maxSpins) {
+                    // The next spin banks the held win, then needs the bet.
+                    bank += held;
+                    held = 0.0f;
+                    if (bank < totalBet) {
+                        p.broke = true;
+                        break;
+                    }
+                    bank -= totalBet;
+                    ++p.spins;
+                    // Experience grows by the bet; the level alert pays for the level reached.
+                    const std::int32_t before = p.level;
+                    xp += totalBet;
+                    while (max <= xp) {
+                        ++p.level;
+                        xp -= max;
+                        max = maxForLevel(p.level);
+                    }
+                    if (p.level > before) {
+                        const float reward = CSLevelUpAlert::RewardForLevel(p.level);
+                        bank += reward;
+                        p.rewards += reward;
+                    }
+                    const SpinOutcome o = PlayOne(m, bet, rng, true);
+                    held = o.line;
+                    if (o.scatters >= kBonusScatters) {
+                        // The bonus's win alert banks the held win and its coins; the free game's
+                        // total is collected from the reward alert at its end.
+                        bank += held + o.coins + o.freeGame;
+                        held = 0.0f;
+                    }
+                }
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+
+    EconomyResult r;
+    r.players = opt.players;
+    r.maxSpins = opt.maxSpins;
+    std::vector<std::uint64_t> spins;
+    spins.reserve(players.size());
+    double level = 0.0, rewards = 0.0, total = 0.0;
+    for (const Player& p : players) {
+        spins.push_back(p.spins);
+        total += static_cast<double>(p.spins);
+        level += p.level;
+        rewards += p.rewards;
+        r.stillPlaying += !p.broke;
+    }
+    std::sort(spins.begin(), spins.end());
+    const double n = std::max<double>(1.0, static_cast<double>(players.size()));
+    r.meanSpins = total / n;
+    r.meanLevel = level / n;
+    r.levelRewardsPerPlayer = rewards / n;
+    const int percents[5] = {10, 25, 50, 75, 90};
+    for (std::size_t k = 0; k < 5 && !spins.empty(); ++k) {
+        r.spinPercentiles[k] = spins[std::min(spins.size() - 1, spins.size() * static_cast<std::size_t>(percents[k]) / 100)];
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return r;
+}
+
+}  // namespace par

@@ -1,0 +1,209 @@
+// slots-par: PAR sheets of the slot machines, exact where the weights allow and by Monte Carlo
+// for the rest, with shards that can be run apart and merged.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/par/ParReport.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: slots-par [options] MACHINE...
+       slots-par --merge [options] RESULT.json...
+
+MACHINE is a machine name (Zombieland, LuckyFarm, SevenSlots) or a path to a machine.json.
+Prints each machine's PAR sheet: the exact figures worked out from the weights and the bonus
+data, and a Monte Carlo run of the whole game for the rest.
+
+  --spins N        base spins to simulate (default 10000000; 1e9 and 1_000_000 work; 0: exact only)
+  --threads N      worker threads (default: every core)
+  --seed N         seed of the run (default 1); a seed and a spin count give the same figures
+                   whatever the threads or shards
+  --bet-step N     bet step of the sheet (default 1: the minimum bet)
+  --shard I/N      run only shard I (0 ... N-1) of the run; merge the --json outputs afterwards
+  --merge          read --json outputs of shards and print their combined sheet
+  --players N      also play N players from 2500 coins at the minimum bet until broke
+  --max-spins N    the most spins a player plays (default 100000)
+  --json           print one JSON object per machine, one per line, instead of the text sheet
+  --svg DIR        write the charts DIR/<machine>_wins.svg and DIR/<machine>_return.svg
+  --readme         print the figures block of assets/README.md for the machines given
+  --assets DIR     the game's assets folder (default: the source tree's)
+  --no-progress    no progress bar on stderr
+  --help           this text
+)";
+
+std::uint64_t ParseCount(const std::string& flag, std::string text) {
+    std::erase(text, '_');
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || v < 0 || v > 1e18 || v != static_cast<double>(static_cast<std::uint64_t>(v))) {
+        throw std::invalid_argument(flag + ": \"" + text + "\" is not a whole number");
+    }
+    return static_cast<std::uint64_t>(v);
+}
+
+// A bar of 40 cells, the share done, the speed and the time left, redrawn in place.
+void ShowProgress(const std::string& machine, std::uint64_t done, std::uint64_t total, std::chrono::steady_clock::time_point started) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+    const int cells = static_cast<int>(share * 40);
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
+    const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0.0;
+    std::fprintf(stderr, "\r%-11s [%s%s] %5.1f %%  %7.1f M spins/s  %5.0f s left ", machine.c_str(), std::string(static_cast<std::size_t>(cells), '#').c_str(),
+                 std::string(static_cast<std::size_t>(40 - cells), '.').c_str(), 100 * share, rate / 1e6, left);
+    if (done >= total) std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> names;
+    par::SimOptions sim;
+    par::EconomyOptions economy;
+    std::uint64_t players = 0;
+    bool json = false, readme = false, merge = false, progress = isatty(2) != 0;
+    std::string svgDir;
+    std::filesystem::path assets = SLOTS_ASSETS_DIR;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            auto value = [&]() -> std::string {
+                if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+                return argv[++i];
+            };
+            if (a == "--help" || a == "-h") {
+                std::cout << kUsage;
+                return 0;
+            } else if (a == "--spins") {
+                sim.spins = ParseCount(a, value());
+            } else if (a == "--threads") {
+                sim.threads = economy.threads = static_cast<int>(ParseCount(a, value()));
+            } else if (a == "--seed") {
+                sim.seed = economy.seed = ParseCount(a, value());
+            } else if (a == "--bet-step") {
+                sim.betStep = static_cast<int>(ParseCount(a, value()));
+            } else if (a == "--shard") {
+                const std::string v = value();
+                if (std::sscanf(v.c_str(), "%d/%d", &sim.shard, &sim.shards) != 2 || sim.shards < 1 || sim.shard < 0 || sim.shard >= sim.shards) {
+                    throw std::invalid_argument("--shard: \"" + v + "\" is not I/N with 0 <= I < N");
+                }
+            } else if (a == "--players") {
+                players = ParseCount(a, value());
+            } else if (a == "--max-spins") {
+                economy.maxSpins = ParseCount(a, value());
+            } else if (a == "--json") {
+                json = true;
+            } else if (a == "--svg") {
+                svgDir = value();
+            } else if (a == "--readme") {
+                readme = true;
+            } else if (a == "--merge") {
+                merge = true;
+            } else if (a == "--assets") {
+                assets = value();
+            } else if (a == "--no-progress") {
+                progress = false;
+            } else if (a.starts_with("-")) {
+                throw std::invalid_argument("unknown option " + a + " (see --help)");
+            } else {
+                names.push_back(a);
+            }
+        }
+        if (names.empty()) throw std::invalid_argument("no machine given (see --help)");
+        if (readme) {
+            std::vector<par::Machine> machines;
+            for (const std::string& name : names) machines.push_back(par::Machine::Load(name, assets));
+            std::cout << par::ReadmeFigures(machines);
+            return 0;
+        }
+
+        std::vector<par::Sheet> sheets;
+        if (merge) {
+            // Shards of one run, grouped by machine in the order first seen.
+            std::vector<std::string> order;
+            std::map<std::string, par::SimResult> runs;
+            for (const std::string& file : names) {
+                std::ifstream in(file);
+                if (!in) throw std::runtime_error("cannot read " + file);
+                for (std::string line; std::getline(in, line);) {
+                    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+                    const nlohmann::json report = nlohmann::json::parse(line);
+                    const std::string machine = report.at("machine").get<std::string>();
+                    par::SimResult run = par::RunFromJson(report);
+                    auto [it, added] = runs.try_emplace(machine, run);
+                    if (added) {
+                        order.push_back(machine);
+                        continue;
+                    }
+                    if (it->second.seed != run.seed || it->second.totalSpins != run.totalSpins || it->second.betStep != run.betStep || it->second.shards != run.shards) {
+                        throw std::runtime_error(file + ": " + machine + " is from another run (seed, spins, bet step or shard count differ)");
+                    }
+                    it->second.Merge(run);
+                    const auto& chunks = it->second.chunks;
+                    if (std::adjacent_find(chunks.begin(), chunks.end(), [](const auto& x, const auto& y) { return x.chunk == y.chunk; }) != chunks.end()) {
+                        throw std::runtime_error(file + ": " + machine + ": a shard is given twice");
+                    }
+                }
+            }
+            for (const std::string& machine : order) {
+                par::SimResult& run = runs.at(machine);
+                if (run.stats.spins != run.totalSpins) {
+                    std::fprintf(stderr, "slots-par: %s: the shards hold %llu of the run's %llu spins\n", machine.c_str(),
+                                 static_cast<unsigned long long>(run.stats.spins), static_cast<unsigned long long>(run.totalSpins));
+                }
+                const par::Machine m = par::Machine::Load(machine, assets);
+                sheets.push_back({par::ComputeExact(m, run.betStep), run, std::nullopt});
+            }
+        } else {
+            for (const std::string& name : names) {
+                const par::Machine m = par::Machine::Load(name, assets);
+                par::Sheet sheet{par::ComputeExact(m, sim.betStep), std::nullopt, std::nullopt};
+                if (sim.spins > 0) {
+                    par::SimOptions o = sim;
+                    if (progress) {
+                        const auto started = std::chrono::steady_clock::now();
+                        o.progress = [&, started](std::uint64_t done, std::uint64_t total) { ShowProgress(m.name(), done, total, started); };
+                    }
+                    sheet.sim = par::Simulate(m, o);
+                }
+                if (players > 0) {
+                    economy.players = players;
+                    sheet.economy = par::SimulatePlayers(m, economy);
+                }
+                sheets.push_back(std::move(sheet));
+            }
+        }
+
+        for (const par::Sheet& s : sheets) {
+            if (json) {
+                std::cout << par::JsonReport(s).dump() << "\n";
+            } else {
+                std::cout << par::TextReport(s);
+            }
+            if (!svgDir.empty() && s.sim) {
+                for (const auto& file : par::WriteCharts(s, svgDir)) std::fprintf(stderr, "slots-par: wrote %s\n", file.string().c_str());
+            }
+        }
+        return 0;
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "slots-par: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slots-par: %s\n", e.what());
+        return 1;
+    }
+}
