@@ -55,6 +55,7 @@ std::vector<par::Machine> LaneWidths(const par::Machine& m) {
     out[1].UseAvx2(true);
     return out;
 }
+
 // Compares the game's verdict on the tiles with the tables' and lanes' on `w`; false on the
 // first mismatch.
 bool Same(const par::Machine& m, const std::vector<par::Machine>& widths, Tiles& tiles, const par::Window& w, bool freeGame,

@@ -222,16 +222,23 @@ void Machine::Build() {
     for (int kind = 0; kind < kKinds; ++kind) {
         for (int count = 0; count <= kColumns; ++count) {
             _payByCode[static_cast<std::size_t>(kind * (kColumns + 1) + count)] = Pay(kind, count);
-            _paysAt.kind[count][kind] = Pay(kind, count) != 0.0f ? 0xFF : 0;
+            _paysAt.kind[count][kind] = _paysAt.kind[count][kind + 16] = Pay(kind, count) != 0.0f ? 0xFF : 0;
         }
     }
+    // Spare lanes repeat the last line; they are never added.
     for (std::size_t first = 0; first < _lines.size(); first += 16) {
-        LaneBlock block{};
+        LaneBlock<16> block{};
         for (std::size_t lane = 0; lane < 16; ++lane) {
-            const std::size_t line = std::min(first + lane, _lines.size() - 1);  // spare lanes repeat a line; they are not added
-            for (int k = 0; k < kColumns; ++k) block.cell[k][lane] = _lines[line][static_cast<std::size_t>(k)];
+            for (int k = 0; k < kColumns; ++k) block.cell[k][lane] = _lines[std::min(first + lane, _lines.size() - 1)][static_cast<std::size_t>(k)];
         }
         _laneBlocks.push_back(block);
+    }
+    for (std::size_t first = 0; first < _lines.size(); first += 32) {
+        LaneBlock<32> block{};
+        for (std::size_t lane = 0; lane < 32; ++lane) {
+            for (int k = 0; k < kColumns; ++k) block.cell[k][lane] = _lines[std::min(first + lane, _lines.size() - 1)][static_cast<std::size_t>(k)];
+        }
+        _laneBlocks32.push_back(block);
     }
 #if defined(__x86_64__)
     _simd = __builtin_cpu_supports("ssse3");
@@ -278,8 +285,8 @@ __attribute__((target("ssse3"))) float LanesWin(__m128i window, const Blocks& bl
     return sum;
 }
 
-// The same walk in 32 lanes: two blocks of sixteen lines, one in each half of the register,
-// each half shuffling its own copy of the window.
+// The same walk in 32 lanes, each 16-byte half of the register shuffling its own copy of the
+// window.
 template <typename Blocks, typename Pays, typename PaysAt>
 __attribute__((target("avx2"))) float LanesWin32(__m128i window16, const Blocks& blocks, std::size_t lines, const Pays& payByCode, const PaysAt& paysAt) {
     const __m256i window = _mm256_broadcastsi128_si256(window16);
@@ -288,13 +295,10 @@ __attribute__((target("avx2"))) float LanesWin32(__m128i window16, const Blocks&
     const __m256i zero = _mm256_setzero_si256();
     alignas(32) std::uint8_t codes[32];
     float sum = 0.0f;
-    for (std::size_t block = 0; block < blocks.size(); block += 2) {
-        const std::size_t upper = std::min(block + 1, blocks.size() - 1);  // a lone last block is walked twice, added once
+    for (std::size_t block = 0; block < blocks.size(); ++block) {
         __m256i kind = zero, count = zero, open = _mm256_cmpeq_epi8(zero, zero);
         for (int k = 0; k < kColumns; ++k) {
-            const __m256i cells = _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(blocks[upper].cell[k])),
-                                                   _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[block].cell[k])));
-            const __m256i tile = _mm256_shuffle_epi8(window, cells);
+            const __m256i tile = _mm256_shuffle_epi8(window, _mm256_load_si256(reinterpret_cast<const __m256i*>(blocks[block].cell[k])));
             const __m256i takes = _mm256_andnot_si256(_mm256_cmpeq_epi8(tile, scatter), open);
             const __m256i sets = _mm256_and_si256(takes, _mm256_or_si256(_mm256_cmpeq_epi8(count, zero), _mm256_cmpeq_epi8(kind, wild)));
             kind = _mm256_blendv_epi8(kind, tile, sets);
@@ -303,10 +307,10 @@ __attribute__((target("avx2"))) float LanesWin32(__m128i window16, const Blocks&
         }
         __m256i paying = zero;
         for (int c = 1; c <= kColumns; ++c) {
-            const __m256i pays = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(paysAt.kind[c]))), kind);
+            const __m256i pays = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(paysAt.kind[c])), kind);
             paying = _mm256_or_si256(paying, _mm256_and_si256(pays, _mm256_cmpeq_epi8(count, _mm256_set1_epi8(static_cast<char>(c)))));
         }
-        const std::size_t lanes = std::min<std::size_t>(32, lines - block * 16);
+        const std::size_t lanes = std::min<std::size_t>(32, lines - block * 32);
         auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(paying)) & (lanes == 32 ? ~0u : (1u << lanes) - 1);
         if (mask == 0) continue;
         const __m256i twice = _mm256_add_epi8(kind, kind);
@@ -319,7 +323,7 @@ __attribute__((target("avx2"))) float LanesWin32(__m128i window16, const Blocks&
 }  // namespace
 
 float Machine::LinesWinLanes(__m128i window) const {
-    return _avx2 ? LanesWin32(window, _laneBlocks, _lines.size(), _payByCode, _paysAt) : LanesWin(window, _laneBlocks, _lines.size(), _payByCode, _paysAt);
+    return _avx2 ? LanesWin32(window, _laneBlocks32, _lines.size(), _payByCode, _paysAt) : LanesWin(window, _laneBlocks, _lines.size(), _payByCode, _paysAt);
 }
 
 float Machine::LinesWinSimd(const Window& w) const { return LinesWinLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()))); }

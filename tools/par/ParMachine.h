@@ -140,17 +140,19 @@ private:
     std::vector<std::uint8_t> _prefix;
     std::vector<std::uint8_t> _suffix;
     std::vector<float> _winValues;
-    // Byte-lane evaluation: per block of sixteen lines the window cell of each lane at each of
-    // the five steps, and the pay of every (kind, count) as kind x 6 + count.
-    struct alignas(16) LaneBlock {
-        std::uint8_t cell[kColumns][16];
+    // Byte-lane evaluation: per block of 16 (or 32) lines the window cell of each lane at each
+    // of the five steps, and the pay of every (kind, count) as kind x 6 + count.
+    template <int Lanes>
+    struct alignas(32) LaneBlock {
+        std::uint8_t cell[kColumns][Lanes];
     };
-    std::vector<LaneBlock> _laneBlocks;
+    std::vector<LaneBlock<16>> _laneBlocks;
+    std::vector<LaneBlock<32>> _laneBlocks32;
     std::array<float, kKinds * (kColumns + 1)> _payByCode{};
-    // Per match count, 0xFF in byte `kind` when such a line pays: lanes that pay nothing are
-    // never looked up.
-    struct alignas(16) PaysAt {
-        std::uint8_t kind[kColumns + 1][16];
+    // Per match count, 0xFF in byte `kind` (repeated in both 16-byte halves) when such a line
+    // pays: lanes that pay nothing are never looked up.
+    struct alignas(32) PaysAt {
+        std::uint8_t kind[kColumns + 1][32];
     };
     PaysAt _paysAt{};
     bool _simd = false;
