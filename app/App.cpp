@@ -26,6 +26,7 @@
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
+#include "app/ServicesSetup.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -114,6 +115,7 @@ int RunAutomation(const std::string& scene, int answerFd) {
     InstallLobbyAutomation();
     InstallAdsAutomation();
     InstallStoreAutomation();
+    InstallServicesAutomation();
     OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
@@ -300,6 +302,7 @@ int RunApp(const Options& o) {
         std::cerr << "slots: " << adsError << "\n";
         return kBadGameData;
     }
+    SetUpServices(o);
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.
