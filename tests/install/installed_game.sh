@@ -23,6 +23,8 @@ if find "$prefix/share/slots" -name '*.md' | grep -q .; then fail "notes for dev
 
 # Nothing may point the game at the work tree: no XDG variables, a home of its own.
 clean_env=(env -u XDG_DATA_HOME -u XDG_DATA_DIRS -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp/home")
+# A sanitizer build's leak checker cannot run under strace; the other checks still do.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 args=(--seed 7 --size 360x640 --scene Zombieland)
 # One spin, so the sounds are read too, and a screenshot of where it stopped.
 session() {
