@@ -26,6 +26,7 @@
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
+#include "app/ServicesSetup.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -114,6 +115,7 @@ int RunAutomation(const std::string& scene, int answerFd) {
     InstallLobbyAutomation();
     InstallAdsAutomation();
     InstallStoreAutomation();
+    InstallServicesAutomation();
     OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
@@ -242,7 +244,9 @@ bool ApplyNumberCulture(const std::string& requested) {
     constexpr const char* kKey = "number_culture";
     if (!requested.empty()) {
         if (!CSNumberCulture::Find(requested)) {
-            std::cerr << "slots: unknown number culture \"" << requested << "\"\n";
+            std::cerr << "slots: unknown number culture \"" << requested << "\"; known:";
+            for (const CSNumberCulture& c : CSNumberCulture::All()) std::cerr << ' ' << c.name;
+            std::cerr << "\n";
             return false;
         }
         engine::Prefs::SetString(kKey, requested);
@@ -276,7 +280,7 @@ int RunApp(const Options& o) {
     const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
     if (!data.error.empty()) {
         std::cerr << "slots: " << data.error;
-        return 2;
+        return kBadGameData;
     }
     engine::Assets::SetRoot(data.paths.assets.string());
     engine::AudioClips::SetFolder(data.paths.sounds);
@@ -298,6 +302,7 @@ int RunApp(const Options& o) {
         std::cerr << "slots: " << adsError << "\n";
         return kBadGameData;
     }
+    SetUpServices(o);
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -37,7 +38,8 @@ data, and a Monte Carlo run of the whole game for the rest.
   --json           print one JSON object per machine, one per line, instead of the text sheet
   --svg DIR        write the charts DIR/<machine>_wins.svg and DIR/<machine>_return.svg
   --readme         print the figures block of assets/README.md for the machines given
-  --assets DIR     the game's assets folder (default: the source tree's)
+  --assets DIR     the game's assets folder (default: the installed game's beside this
+                   program, ../share/slots, else the source tree's)
   --no-progress    no progress bar on stderr
   --help           this text
 )";
@@ -70,6 +72,18 @@ void ShowProgress(const std::string& machine, std::uint64_t done, std::uint64_t 
     std::fflush(stderr);
 }
 
+// An installed slots-par reads the data of the game installed beside it; the build's own copy
+// reads the source tree.
+std::filesystem::path DefaultAssets() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "slots";
+        if (std::filesystem::is_directory(installed / "machines", ec)) return installed;
+    }
+    return SLOTS_ASSETS_DIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +93,7 @@ int main(int argc, char** argv) {
     std::uint64_t players = 0;
     bool json = false, readme = false, merge = false, progress = isatty(2) != 0;
     std::string svgDir;
-    std::filesystem::path assets = SLOTS_ASSETS_DIR;
+    std::filesystem::path assets = DefaultAssets();
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
