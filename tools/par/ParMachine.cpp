@@ -102,8 +102,8 @@ Machine Machine::FromData(CSMachineData data, const std::filesystem::path& asset
 
 float Machine::Pay(int kind, int count) const {
     if (kind == kNone || kind < 0 || kind >= kKinds) return 0.0f;
-    const CSRule* rule = _rules[static_cast<std::size_t>(kind)];
-    return rule != nullptr ? rule->Win(count) : 0.0f;
+    const int data = _ruleOf[static_cast<std::size_t>(kind)];
+    return data >= 0 ? _data.data[static_cast<std::size_t>(data)].rule.Win(count) : 0.0f;
 }
 
 int Machine::Scatters(const Window& w) {
@@ -125,7 +125,8 @@ Window Machine::Expanded(const Window& w) {
 }
 
 void Machine::Build() {
-    for (const CSSymbolData& d : _data.data) _rules[static_cast<std::size_t>(d.type)] = &d.rule;
+    _ruleOf.fill(-1);
+    for (std::size_t i = 0; i < _data.data.size(); ++i) _ruleOf[static_cast<std::size_t>(_data.data[i].type)] = static_cast<int>(i);
 
     // The fast tables take one cell per column, left to right, as the loader insists.
     for (const CSLine& line : _data.lines) {

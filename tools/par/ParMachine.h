@@ -24,8 +24,8 @@ constexpr int kKinds = 14;
 constexpr int kBonusScatters = 3;
 constexpr int kMostScatters = 5;  // the bonus tables stop growing at five scatters
 
-// A stopped window: the kind of cell (column c, row r) at index c * 3 + r. One spare byte lets
-// a column be written as one 32-bit word.
+// A stopped window: the kind of cell (column c, row r) at index c * 3 + r, and one spare byte
+// that makes it sixteen, one SSE register.
 using Window = std::array<std::uint8_t, kCells + 1>;
 // The same window as its five column outcomes, packed as ColumnTable packs them.
 using Columns = std::array<std::uint32_t, kColumns>;
@@ -134,7 +134,7 @@ private:
     std::vector<std::array<std::uint8_t, kColumns>> _lines;
     std::array<std::array<double, kKinds>, kColumns> _cellOdds{};
     std::array<ColumnTable, kColumns> _columns;
-    std::array<const CSRule*, kKinds> _rules{};
+    std::array<int, kKinds> _ruleOf{};  // index into _data.data by kind, -1 without data (indices survive copies)
     // Line tables: the first three kinds lead to a state; the state and the last two kinds
     // lead to the index of the line's pay in _winValues.
     std::vector<std::uint8_t> _prefix;

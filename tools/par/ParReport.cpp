@@ -35,6 +35,8 @@ Estimate Rate(std::uint64_t k, std::uint64_t n) {
 std::string Row(const std::string& label, const std::string& exact, const std::string& sim, const std::string& interval) {
     return Format("  %-26s %16s %16s   %s\n", label.c_str(), exact.c_str(), sim.c_str(), interval.c_str());
 }
+// A bin edge in total bets, to three digits: 0.158, 25.1, 1580.
+std::string Edge(double v) { return v < 1000 ? Format("%.3g", v) : Format("%.0f", std::round(v / std::pow(10.0, std::floor(std::log10(v)) - 2)) * std::pow(10.0, std::floor(std::log10(v)) - 2)); }
 std::string PctInterval(const Estimate& e) { return Format("[%.3f, %.3f] %%", 100.0 * e.Low(), 100.0 * e.High()); }
 
 nlohmann::json EstimateJson(const Estimate& e) {
@@ -107,7 +109,9 @@ std::string TextReport(const Sheet& sheet) {
     out += Row("Line hit frequency", "-", sim([](auto& x) { return x.lineHitFrequency; }), ci([](auto& x) { return x.lineHitFrequency; }));
     out += Row("One line pays", Pct(e.lineHitChance), "", "");
     out += Row("Free spin return", Pct(e.freeSpinReturn), "", "");
-    if (e.expandedSpinReturn != e.freeSpinReturn) out += Row("  with expanding wilds", Pct(e.expandedSpinReturn), "", "");
+    if (std::any_of(e.awards.begin(), e.awards.end(), [](const BonusAward& a) { return a.expandChance > 0.0; })) {
+        out += Row("  with expanding wilds", Pct(e.expandedSpinReturn), "", "");
+    }
     if (e.gambleWinChance > 0.0) {
         out += Row("Gamble deal won", Pct(e.gambleWinChance), "", Format("(a stake returns %.3f %% on average)", 200 * e.gambleWinChance));
     }
@@ -155,8 +159,8 @@ std::string TextReport(const Sheet& sheet) {
         for (int b = 0; b < kBins; ++b) {
             if (s.wins[static_cast<std::size_t>(b)] == 0) continue;
             const std::string range = b == 0 ? "no win" : b == 1 ? Format("below %g", kLowestEdge)
-                                                                 : b == kBins - 1 ? Format("%.3g and more", BinLowerEdge(b))
-                                                                                  : Format("%.3g - %.3g", BinLowerEdge(b), BinLowerEdge(b + 1));
+                                                                 : b == kBins - 1 ? (Edge(BinLowerEdge(b)) + " and more")
+                                                                                  : (Edge(BinLowerEdge(b)) + " - " + Edge(BinLowerEdge(b + 1)));
             out += Format("    %-22s %13.7f %%\n", range.c_str(), 100.0 * static_cast<double>(s.wins[static_cast<std::size_t>(b)]) / static_cast<double>(s.spins));
         }
     }
