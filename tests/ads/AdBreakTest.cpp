@@ -62,13 +62,20 @@ TEST_F(AdBreakTest, CountdownWithTheAdLoadedEarlyLateOrNever) {
             StepFor(kFrame);
             const std::string text = popup->countdownText();
             if (row.adBreak && (labels.empty() || labels.back() != text)) labels.push_back(text);
-            if (popup->State()) EXPECT_LT(engine::Time::realtimeSinceStartup() - start, row.hiddenAt + 2 * kFrame);
+            if (popup->State()) {
+                EXPECT_LT(engine::Time::realtimeSinceStartup() - start, row.hiddenAt + 2 * kFrame);
+            }
         }
         EXPECT_FALSE(popup->State());
-        if (row.shownAt < 0) EXPECT_LT(unit.shownAt, 0.0f);
-        else EXPECT_NEAR(unit.shownAt - start, row.shownAt, 3 * kFrame);
+        if (row.shownAt < 0) {
+            EXPECT_LT(unit.shownAt, 0.0f);
+        } else {
+            EXPECT_NEAR(unit.shownAt - start, row.shownAt, 3 * kFrame);
+        }
         EXPECT_EQ(unit.fails, row.fails);
-        if (row.adBreak) EXPECT_EQ(labels, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+        if (row.adBreak) {
+            EXPECT_EQ(labels, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+        }
     }
 }
 
