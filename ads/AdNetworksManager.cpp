@@ -1,6 +1,5 @@
 #include "ads/AdNetworksManager.h"
 
-#include <sstream>
 
 #include "ads/AdsExternal.h"
 #include "ads/AdsMessage.h"
@@ -236,9 +235,7 @@ void AdNetworksManager::ShowRewardedVideo(std::function<void(bool)> onRewardVide
 }
 
 void AdNetworksManager::ShowBanner(const std::string& unitName, const std::string& placement, bool isForced) {
-    std::ostringstream t;
-    t << engine::Time::time();
-    Log("Show Banner (s) " + unitName + " " + placement + " " + t.str());
+    Log("Show Banner (s) " + unitName + " " + placement + " " + Number(engine::Time::time()));
     if (_isInitialized) {
         GetBanner(unitName)->Show(isForced);
         return;

@@ -78,6 +78,8 @@ private:
 void OpenScene(const std::string& scene) {
     engine::SceneManager::LoadScene(scene);
     engine::SceneManager::ApplyPendingLoad();
+    // The advertising objects outlive every scene; they come once the first scene stands.
+    SetUpAds();
     engine::Engine::step(kFirstFrame);
 }
 
@@ -297,11 +299,7 @@ int RunApp(const Options& o) {
         std::cerr << "slots: no scene named \"" << scene << "\"\n";
         return 2;
     }
-    std::string adsError;
-    if (!SetUpAds(o.automation, &adsError)) {
-        std::cerr << "slots: " << adsError << "\n";
-        return kBadGameData;
-    }
+    SetAdsForAutomation(o.automation);
     SetUpServices(o);
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
