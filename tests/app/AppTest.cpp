@@ -222,7 +222,7 @@ TEST(CommandLine, UnusableGameDataExitsWithItsMessage) {
     };
     auto r = run("/nonexistent");
     EXPECT_EQ(r.exitCode, 3) << r.err;
-    EXPECT_NE(r.err.find("slots: /nonexistent/ads.json: cannot be read"), std::string::npos) << r.err;  // the first file read
+    EXPECT_NE(r.err.find("/nonexistent/machines/Zombieland/machine.json: cannot be read"), std::string::npos) << r.err;
     r = run(assets.string());
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_NE(r.err.find("machine.json: minBet: not valid JSON"), std::string::npos) << r.err;
