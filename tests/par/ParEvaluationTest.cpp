@@ -53,14 +53,14 @@ bool Same(const par::Machine& m, Tiles& tiles, const par::Window& w, bool freeGa
     const CSFindMatchManager manager;
     const auto& lines = m.data().lines;
     const CSPaylineList result = manager.GetPayLines(lines, tiles.Lookup(), freeGame);
-    std::map<const CSLine*, float> wins;
+    std::map<int, float> wins;  // by line number
     bool scatterLine = false;
     for (const auto& p : result) {
         if (p->line == nullptr) {
             scatterLine = true;
             if (p->count() != par::Machine::Scatters(w)) why = "scatter pseudo-line has " + std::to_string(p->count()) + " tiles";
         } else {
-            wins[p->line] = p->win;
+            wins[p->line->number] = p->win;
         }
     }
     const bool bonus = !freeGame && par::Machine::Scatters(w) >= par::kBonusScatters;
@@ -69,7 +69,7 @@ bool Same(const par::Machine& m, Tiles& tiles, const par::Window& w, bool freeGa
     const float lineBet = CSFindMatchManager::LineBet(m.data().minBet, m.lineCount());
     float total = 0.0f;
     for (int i = 0; i < m.lineCount(); ++i) {
-        const auto it = wins.find(&lines[static_cast<std::size_t>(i)]);
+        const auto it = wins.find(lines[static_cast<std::size_t>(i)].number);
         const float game = it == wins.end() ? 0.0f : it->second;
         if (game != m.LineWin(w, i)) why = "line " + std::to_string(i + 1) + ": game " + std::to_string(game) + ", tables " + std::to_string(m.LineWin(w, i));
         total += m.LineWin(w, i) * lineBet;
