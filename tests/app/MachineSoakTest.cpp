@@ -203,7 +203,7 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
         if (a.paidSpins >= target && reels->autoSpin()) reels->SetAutoSpin(false);
         engine::Engine::step(1.0f / 60.0f);
         ++frames;
-        ASSERT_LT(frames, 60L * 60 * 60 * 24) << "the run stalled";
+        ASSERT_LT(frames, 60L * 60 * (target + 1000)) << "the run stalled";  // a spin takes seconds
         for (const engine::PlayedSound& s : engine::AudioPlayLog::Take()) {
             if (s.name == "spin_start") {
                 inSpin = true;
