@@ -12,17 +12,21 @@
 #include <streambuf>
 #include <thread>
 
+#include "app/AdsSetup.h"
 #include "app/Automation.h"
 #include "app/DataPaths.h"
 #include "app/GambleAutomation.h"
 #include "app/GravesAutomation.h"
 #include "app/JourneyAutomation.h"
+#include "app/LobbyAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
+#include "app/StoreAutomation.h"
 #include "economy/CSNumberCulture.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
+#include "app/ServicesSetup.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -100,7 +104,7 @@ int RunScreenshot(const Options& o, const std::string& scene) {
     return Shutdown(0);
 }
 
-int RunAutomation(const Options& o, int answerFd) {
+int RunAutomation(const std::string& scene, int answerFd) {
     Automation::Install();
     InstallMachineAutomation();
     InstallGambleAutomation();
@@ -108,7 +112,11 @@ int RunAutomation(const Options& o, int answerFd) {
     InstallGravesAutomation();
     InstallJourneyAutomation();
     InstallPrefsAutomation();
-    if (!o.scene.empty()) OpenScene(o.scene);
+    InstallLobbyAutomation();
+    InstallAdsAutomation();
+    InstallStoreAutomation();
+    InstallServicesAutomation();
+    OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
     const int code = Automation::Run(std::cin, answers);
@@ -236,7 +244,9 @@ bool ApplyNumberCulture(const std::string& requested) {
     constexpr const char* kKey = "number_culture";
     if (!requested.empty()) {
         if (!CSNumberCulture::Find(requested)) {
-            std::cerr << "slots: unknown number culture \"" << requested << "\"\n";
+            std::cerr << "slots: unknown number culture \"" << requested << "\"; known:";
+            for (const CSNumberCulture& c : CSNumberCulture::All()) std::cerr << ' ' << c.name;
+            std::cerr << "\n";
             return false;
         }
         engine::Prefs::SetString(kKey, requested);
@@ -270,7 +280,7 @@ int RunApp(const Options& o) {
     const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
     if (!data.error.empty()) {
         std::cerr << "slots: " << data.error;
-        return 2;
+        return kBadGameData;
     }
     engine::Assets::SetRoot(data.paths.assets.string());
     engine::AudioClips::SetFolder(data.paths.sounds);
@@ -287,11 +297,17 @@ int RunApp(const Options& o) {
         std::cerr << "slots: no scene named \"" << scene << "\"\n";
         return 2;
     }
+    std::string adsError;
+    if (!SetUpAds(o.automation, &adsError)) {
+        std::cerr << "slots: " << adsError << "\n";
+        return kBadGameData;
+    }
+    SetUpServices(o);
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.
     try {
-        if (o.automation) return RunAutomation(o, answerFd);
+        if (o.automation) return RunAutomation(scene, answerFd);
         if (!o.screenshot.empty()) return RunScreenshot(o, scene);
         if (o.headless) return RunHeadless(o, scene);
         return RunWindow(scene);

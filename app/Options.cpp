@@ -21,7 +21,7 @@ constexpr OptionDoc kOptions[] = {
     {"--data-dir", "DIR", "keep saved data in DIR instead of the default data folder"},
     {"--culture", "NAME", "show numbers in culture NAME (en-US, en-GB, en-IN, de-DE, fr-FR, ru-RU) from now on"},
     {"--seed", "N", "seed the random generator with N (0 to 4294967295) to replay a session"},
-    {"--scene", "NAME", "open scene NAME first"},
+    {"--scene", "NAME", "open scene NAME first (default: the lobby, GameLobby)"},
     {"--screenshot", "FILE", "render the scene offscreen to the PNG FILE and exit (no display needed)"},
     {"--time", "SECONDS", "with --screenshot: step the game this long first; with --headless: run this long, then exit"},
     {"--size", "WxH", "logical screen size in pixels (default 1080x1920)"},
@@ -29,6 +29,9 @@ constexpr OptionDoc kOptions[] = {
     {"--log", "FILE", "also write the log to FILE"},
     {"--assets", "DIR", "read the game's assets from DIR"},
     {"--sounds", "DIR", "read the game's sounds (<name>.wav) from DIR"},
+    {"--ask-consent", "", "without a window too: ask for privacy consent as a first start does (default: nothing allowed)"},
+    {"--remote-config", "URL", "fetch the remote configuration from URL (https; kept in the settings)"},
+    {"--stats-url", "URL", "send the stats reports to URL (https; kept in the settings)"},
 };
 
 bool ParseUint32(const std::string& text, std::uint32_t& out) {
@@ -136,6 +139,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.assetsDir = value;
         } else if (name == "--sounds") {
             o.soundsDir = value;
+        } else if (name == "--ask-consent") {
+            o.askConsent = true;
+        } else if (name == "--remote-config") {
+            o.remoteConfigUrl = value;
+        } else if (name == "--stats-url") {
+            o.statsUrl = value;
         }
     }
     if (o.time && o.screenshot.empty() && !o.headless)

@@ -21,6 +21,9 @@ struct Options {
     std::string logFile;
     std::string assetsDir;
     std::string soundsDir;
+    bool askConsent = false;    // offscreen runs ask for consent too
+    std::string remoteConfigUrl;
+    std::string statsUrl;
     int width = 1080;           // logical screen size (portrait 9:16)
     int height = 1920;
 

@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/scenes/Loading.h"
+#include "app/scenes/Lobby.h"
 #include "app/scenes/Machines.h"
 #include "app/scenes/SceneBuilders.h"
 #include "platform/engine/Scene.h"
@@ -11,9 +12,9 @@ void RegisterScenes() {
     engine::SceneManager::Register("Demo", scenes::BuildDemo);
     RegisterMachineScenes();
     RegisterLoadingScenes();
+    RegisterLobbyScene();
 }
 
-// Until the lobby exists the game opens on the first machine.
-std::string DefaultScene() { return "Zombieland"; }
+std::string DefaultScene() { return "GameLobby"; }
 
 }  // namespace app

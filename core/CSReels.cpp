@@ -33,6 +33,8 @@ void CSReels::StopSound(const char* name) const {
 
 void CSReels::Start() {
     engine::Object* self = gameObject();
+    // The expanding-wild switch belongs to the free game that set it: a machine starts without it.
+    if (CSGameManager::instance) CSGameManager::instance->expandWild = false;
     _stateAutoSpin = CSPart<ICSReelAutoSpin>::Find(self);
     _expandWild = CSPart<ICSExpandWild>::Find(self);
     _reelAnimation = CSPart<ICSReelsAnimation>::Find(self);

@@ -12,6 +12,13 @@ namespace {
 
 constexpr double kPresentMinutes = 30.0;
 
+// Pays coins with no screen of the lobby left: through the coin panel of the screen now open,
+// so that its balance (which it saves on its next change) includes them.
+void PayAtOnce(float coins) {
+    if (auto* panel = engine::FindObjectOfType<CSBankCoinPanel>()) panel->Add(coins, false);
+    else if (CSGameSettings* settings = CSGameSettings::instance) settings->set_coins(settings->coins() + coins);
+}
+
 }  // namespace
 
 void CSLobbyPresent::set_active(bool value) {
@@ -25,12 +32,11 @@ void CSLobbyPresent::CreatePresent() {
     engine::Object* copy = engine::Instantiate(present, gameObject());
     copy->set_localPosition({});
     copy->set_localRotation(0.0f);
-    _box = copy;
 }
 
 void CSLobbyPresent::PayPresent() {
     if (coinPanel) coinPanel->Add(reward, engine::RectTransform::Of(gameObject()));
-    else if (CSGameSettings* settings = CSGameSettings::instance) settings->set_coins(settings->coins() + reward);
+    else PayAtOnce(reward);
 }
 
 void CSLobbyPresent::TimerTick(CSTimer& timer, double seconds) {
@@ -101,7 +107,7 @@ void CSLobbyPresentBox::OnPresent() {
         const float reward = spot ? spot->reward : 0.0f;
         manager->WhenLive(timer, [spot, reward] {
             if (spot && spot->isActiveAndEnabled()) spot->PayPresent();
-            else if (CSGameSettings* settings = CSGameSettings::instance) settings->set_coins(settings->coins() + reward);
+            else PayAtOnce(reward);
         });
     }
     Disappear(nullptr);

@@ -5,6 +5,7 @@
 #include "economy/CSGameSettings.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSUtilities.h"
+#include "ads/AdNetworksManager.h"
 #include "minigames/CSAlertServices.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
@@ -148,21 +149,23 @@ void CSAlertRewardAnim::AddCoins() {
 
 void CSAlertRewardAnim::OnCollect() {
     if (_closing || !_active) return;
-    CSAlertServices::ads().ShowInterstitial();
+    if (auto* ads = AdNetworks::AdNetworksManager::instance()) ads->ShowInterstitial();
     AddCoins();
     Disappear(nullptr);
 }
 
 void CSAlertRewardAnim::OnDouble() {
     if (_closing || !_active) return;
+    auto* ads = AdNetworks::AdNetworksManager::instance();
+    if (!ads) return;
     const engine::Ref<CSAlertRewardAnim> self(this);
-    CSAlertServices::ads().ShowRewardedVideo("", [self](bool watched) {
+    ads->ShowRewardedVideo([self](bool watched) {
         // A video that ends after the alert was collected doubles nothing.
         if (!watched || !self || self->_closing || !self->_active) return;
         self->AnimateRewardCoins(self->_reward, 2.0f * self->_reward);
         self->_reward = 2.0f * self->_reward;
         self->EnableShareButton(true);
-    });
+    }, "");
 }
 
 void CSAlertRewardAnim::EnableShareButton(bool value) {

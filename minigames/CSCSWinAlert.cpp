@@ -1,6 +1,6 @@
 #include "minigames/CSCSWinAlert.h"
 
-#include "minigames/CSAlertServices.h"
+#include "ads/AdNetworksManager.h"
 
 void CSCSWinAlert::Appear(const CSCSBonusGameSettings& settings, std::function<void()> callback) {
     _settings = settings;
@@ -14,7 +14,7 @@ void CSCSWinAlert::Appear(const CSCSBonusGameSettings& settings, std::function<v
 
 void CSCSWinAlert::OnCollect() {
     if (_closing || !_active) return;
-    CSAlertServices::ads().ShowInterstitial();
+    if (auto* ads = AdNetworks::AdNetworksManager::instance()) ads->ShowInterstitial();
     // The free spins clear the held win without banking it: bank it now, once.
     if (reels && reels->basePanel) reels->basePanel->BankHeldWin();
     if (reels) reels->set_freeGame(true);

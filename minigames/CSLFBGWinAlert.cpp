@@ -1,7 +1,7 @@
 #include "minigames/CSLFBGWinAlert.h"
 
 #include "economy/CSGameManager.h"
-#include "minigames/CSAlertServices.h"
+#include "ads/AdNetworksManager.h"
 #include "minigames/CSLFBGBonusGame.h"
 
 void CSLFBSWinAlert::Appear(std::function<void()> callback) {
@@ -16,7 +16,7 @@ void CSLFBSWinAlert::Appear(std::function<void()> callback) {
 
 void CSLFBSWinAlert::OnCollect() {
     if (_closing || !_active) return;
-    CSAlertServices::ads().ShowInterstitial();
+    if (auto* ads = AdNetworks::AdNetworksManager::instance()) ads->ShowInterstitial();
     // The free spins clear the held win without banking it: bank it now, once.
     if (reels && reels->basePanel) reels->basePanel->BankHeldWin();
     AddCoins();

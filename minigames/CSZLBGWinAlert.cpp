@@ -1,7 +1,7 @@
 #include "minigames/CSZLBGWinAlert.h"
 
 #include "core/CSBottomPanel.h"
-#include "minigames/CSAlertServices.h"
+#include "ads/AdNetworksManager.h"
 #include "minigames/CSZLBGBonusGame.h"
 
 void CSZLBGWinAlert::Appear(std::function<void()> callback) {
@@ -20,7 +20,7 @@ void CSZLBGWinAlert::Appear(std::function<void()> callback) {
 
 void CSZLBGWinAlert::OnCollect() {
     if (_closing || !_active) return;
-    CSAlertServices::ads().ShowInterstitial();
+    if (auto* ads = AdNetworks::AdNetworksManager::instance()) ads->ShowInterstitial();
     // The free spins clear the held win without banking it: bank it now, once.
     if (reels && reels->basePanel) reels->basePanel->BankHeldWin();
     if (reels) reels->set_freeGame(true);

@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   strace dpkg-dev
+  libcurl4-openssl-dev
 )
 
 missing=()

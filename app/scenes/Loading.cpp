@@ -1,11 +1,9 @@
 #include "app/scenes/Loading.h"
 
+#include "app/scenes/Machines.h"
 #include "app/scenes/SceneKit.h"
-#include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSLoading.h"
-#include "economy/CSSceneManager.h"
-#include "economy/CSSoundManager.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UI.h"
@@ -39,19 +37,9 @@ CSLFLoading* MakeLoading(Object* o, const std::string& machine) {
     return o->AddComponent<CSLFLoading>();
 }
 
-void BuildLoadingManagers() {
-    // The process-wide managers; a copy made by a later scene destroys itself.
-    Object* managers = Object::Create("Managers");
-    managers->AddComponent<CSGameSettings>();
-    managers->AddComponent<CSGameManager>();
-    managers->AddComponent<CSSceneManager>();
-    Object* sounds = Object::Create("Sounds");
-    sounds->AddComponent<CSSoundManager>()->sounds = CSSoundManager::DefaultSounds();
-}
-
 void BuildLoadingScene(const std::string& machine) {
     const LoadingLook look = LoadingLookOf(machine);
-    BuildLoadingManagers();
+    BuildManagers();
 
     Object* cameraObject = Object::Create("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
@@ -61,8 +49,10 @@ void BuildLoadingScene(const std::string& machine) {
     Object* canvas = CreateUIObject("Canvas", nullptr);
     auto* root = canvas->AddComponent<Canvas>();
     root->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    root->set_keepClearOfReserved(true);  // beside the ad banner's band
     root->set_worldCamera(camera);
-    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(0.5f);
+    // Height decides: the whole layout height stays on screen (narrower screens match the width).
+    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(1.0f);
 
     Image* background = AddImage("Background", canvas, "machines/" + machine + "/background.svg", {0.0f, 0.0f},
                                  {1080.0f, 1920.0f}, false);

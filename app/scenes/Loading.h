@@ -6,7 +6,7 @@ namespace app {
 // Registers the loading scenes, one per machine: "ZombielandLoading", "LuckyFarmLoading" and
 // "SevenSlotsLoading". Each shows the machine's backdrop and tile with a progress bar and takes
 // the player into the machine or back to "GameLobby", as CSLFLoading::state says:
-//   "Main Camera", "Managers" (as in the machines, with the scene loader), and "Canvas" with
+//   "Main Camera", "Managers" and "Sounds" (as in the machines), and "Canvas" with
 //   "Background", "Tile", "Title", "Caption" and "Progress" ("Mask/Bar", "Text"); the loading
 //   screen's component sits on "Canvas/Progress".
 // Loads take about one second of background work, so the bar's 0.9 s run is seen to the end.

@@ -9,8 +9,10 @@
 #include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Graves.h"
+#include "app/scenes/Journey.h"
 #include "app/scenes/Mill.h"
 #include "app/scenes/SaveNotice.h"
+#include "app/scenes/Store.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -28,7 +30,12 @@
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"
+#include "economy/CSGameStore.h"
 #include "economy/CSSoundManager.h"
+#include "economy/CSSceneManager.h"
+#include "economy/CSSoundManager.h"
+#include "economy/CSTimerManager.h"
+#include "economy/ScreenScaler.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSCSWinAlert.h"
@@ -99,17 +106,6 @@ public:
         return spin->Press();
     }
 };
-
-void BuildManagers() {
-    // The process-wide managers; a copy made by a later scene destroys itself.
-    Object* managers = Object::Create("Managers");
-    managers->AddComponent<CSGameSettings>();
-    managers->AddComponent<CSGameManager>();
-    managers->AddComponent<CSFindMatchManager>();
-    Object* sounds = Object::Create("Sounds");
-    auto* manager = sounds->AddComponent<CSSoundManager>();
-    manager->sounds = CSSoundManager::DefaultSounds();
-}
 
 CSBankCoinPanel* BuildCoins(Object* top) {
     Object* coins = Node("Coins", top, {-270.0f, 0.0f}, {470.0f, 110.0f});
@@ -526,6 +522,23 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
 
 }  // namespace
 
+void BuildManagers() {
+    // The process-wide managers; a copy made by a later scene destroys itself.
+    Object* managers = Object::Create("Managers");
+    managers->AddComponent<CSGameSettings>();
+    managers->AddComponent<CSGameManager>();
+    managers->AddComponent<CSFindMatchManager>();
+    managers->AddComponent<CSTimerManager>();  // after the saved record, which it reads
+    // The loader and the screen fitting too: a later scene's copy of these managers removes
+    // itself whole, so a manager that only some scenes bring would go with it.
+    managers->AddComponent<CSSceneManager>();
+    managers->AddComponent<ScreenScaler>();
+    scenes::AddPurchaseManager(managers);      // after the saved record, which it credits
+    Object* sounds = Object::Create("Sounds");
+    auto* manager = sounds->AddComponent<CSSoundManager>();
+    manager->sounds = CSSoundManager::DefaultSounds();
+}
+
 void BuildMachineScene(const std::string& machine) {
     const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine), machine);
     const Look look = LookOf(machine);
@@ -540,8 +553,10 @@ void BuildMachineScene(const std::string& machine) {
     Object* canvas = CreateUIObject("Canvas", nullptr);
     auto* rootCanvas = canvas->AddComponent<Canvas>();
     rootCanvas->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    rootCanvas->set_keepClearOfReserved(true);  // beside the ad banner's band
     rootCanvas->set_worldCamera(camera);
-    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(0.5f);
+    // Height decides: the whole layout height stays on screen (narrower screens match the width).
+    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(1.0f);
 
     Image* background = AddImage("Background", canvas, "machines/" + machine + "/background.svg", {0.0f, 0.0f},
                                  {1080.0f, 1920.0f});
@@ -585,7 +600,14 @@ void BuildMachineScene(const std::string& machine) {
     BuildAlerts(canvas, machine, reels, coins, xp);
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
+    BuildMachineJourney(canvas, machine, data, reels, coins, xp);
     BuildSaveNotice(canvas);
+
+    // The coin store, over everything else, opened by the "+" at the end of the coin panel.
+    const Ref<CSGameStore> store(scenes::BuildStoreWindow(canvas, coins));
+    AddButton("Store", coins->gameObject(), "ui/button_plus.svg", {215.0f, 0.0f}, {90.0f, 90.0f}, [store] {
+        if (store) store->Appear();
+    });
 }
 
 const char* const* MachineSceneNames() {

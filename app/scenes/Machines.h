@@ -11,7 +11,7 @@ namespace app {
 //   scene changes), and "Canvas" with
 //     "Background",
 //     "TopPanel/Coins" (coin bank: "Icon", "Label") and "TopPanel/Experience" ("Bar", "Level",
-//       "Percent"),
+//       "Percent"), "TopPanel/Coins/Store" (opens the store),
 //     "Reels" (the theme's reel set with the win presentation, the expanding-wild step and the
 //       auto-spin control: "Reel0" ... "Reel4" once built, each with tiles "Symbol0" ...
 //       "Symbol3"; "Line", the payline overlay; "Templates", inactive),
@@ -25,11 +25,17 @@ namespace app {
 //     "Alerts" with "TotalWinAlert", "LevelUpAlert" and the theme's "BonusAlert" (SevenSlots) or
 //       "BonusStartAlert"; each has "Content/Board/Panel" with "Reward" and "Layout/Collect",
 //       "Layout/Double", "Layout/Share" (the start alerts: "Layout/Start").
+//     "Store", the coin store window (app/scenes/Store.h).
 // Space presses the spin button.
 void RegisterMachineScenes();
 
 // The machine scene names, in lobby order.
 const char* const* MachineSceneNames();
+
+// Creates the process-wide managers of every scene ("Managers": saved record, game manager,
+// evaluator, timers, scene loader, screen fitting; "Sounds"); copies made by later scenes remove
+// themselves.
+void BuildManagers();
 
 // Builds one machine scene into the current scene (what the registered builders call).
 // Throws CSMachineDataError when the machine's data cannot be read.

@@ -169,6 +169,31 @@ struct Renderer::Impl {
     // ---- geometry ----
 
     void Quad(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col) {
+        // SDL's software rasteriser smears large turned triangles: a turned quad is drawn as a
+        // grid of small ones (axis-aligned quads are exact as they are).
+        if (m.b != 0.0f || m.c != 0.0f) {
+            constexpr float kPiece = 96.0f;  // screen units
+            const float w = r.width * m.scaleX(), h = r.height * m.scaleY();
+            const int nx = std::clamp(static_cast<int>(std::ceil(std::fabs(w) / kPiece)), 1, 24);
+            const int ny = std::clamp(static_cast<int>(std::ceil(std::fabs(h) / kPiece)), 1, 24);
+            if (nx > 1 || ny > 1) {
+                for (int i = 0; i < nx; ++i)
+                    for (int j = 0; j < ny; ++j) {
+                        const float fx0 = static_cast<float>(i) / nx, fx1 = static_cast<float>(i + 1) / nx;
+                        const float fy0 = static_cast<float>(j) / ny, fy1 = static_cast<float>(j + 1) / ny;
+                        // Piece j counts from the rectangle's top edge, where v0 is.
+                        const Rect piece{r.x + r.width * fx0, r.y + r.height * (1.0f - fy1), r.width * (fx1 - fx0),
+                                         r.height * (fy1 - fy0)};
+                        QuadPiece(m, piece, u0 + (u1 - u0) * fx0, v0 + (v1 - v0) * fy0, u0 + (u1 - u0) * fx1,
+                                  v0 + (v1 - v0) * fy1, col);
+                    }
+                return;
+            }
+        }
+        QuadPiece(m, r, u0, v0, u1, v1, col);
+    }
+
+    void QuadPiece(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col) {
         // Local y is up; texture v grows downward: the rectangle's top edge gets v0.
         const Vec2 p[4] = {m({r.x, r.y + r.height}), m({r.x + r.width, r.y + r.height}), m({r.x + r.width, r.y}),
                            m({r.x, r.y})};

@@ -10,7 +10,9 @@
 #include "economy/CSBankCoinPanel.h"
 #include "economy/CSGameSettings.h"
 #include "minigames/CSAlert.h"
+#include "ads/AdNetworksManager.h"
 #include "minigames/CSAlertServices.h"
+#include "platform/sdk/ads/ScriptedAdNetwork.h"
 #include "minigames/CSLevelUpAlert.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -22,16 +24,24 @@ namespace {
 
 using namespace engine;
 
-class ScriptedAds : public ICSAlertAds {
+// An ad network whose ads are always there and whose videos play out at once, watched to
+// the end or closed early.
+class InstantAds : public ads::ScriptedAdNetwork {
 public:
-    int interstitials = 0;
-    int videos = 0;
     bool watch = true;
-    void ShowInterstitial() override { ++interstitials; }
-    void ShowRewardedVideo(const std::string& placement, std::function<void(bool)> done) override {
-        ++videos;
-        EXPECT_EQ(placement, "");
-        done(watch);
+    void LoadInterstitial(const std::string& id) override {
+        ScriptedAdNetwork::LoadInterstitial(id);
+        InterstitialLoaded(id);
+    }
+    void LoadRewardedAd(const std::string& id) override {
+        ScriptedAdNetwork::LoadRewardedAd(id);
+        RewardedLoaded(id);
+    }
+    void ShowRewardedAd(const std::string& id, const std::string& placement) override {
+        ScriptedAdNetwork::ShowRewardedAd(id, placement);
+        RewardedDisplayed(id);
+        if (watch) RewardedReceivedReward(id);
+        RewardedHidden(id);
     }
 };
 
@@ -59,11 +69,11 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("slots-alert-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         DataFolder::SetOverride(folder_);
-        CSAlertServices::SetAds(&ads);
+        ads::AdNetwork::SetCurrent(&ads);
         CSAlertServices::SetStats(&stats);
     }
     void TearDown() override {
-        CSAlertServices::SetAds(nullptr);
+        ads::AdNetwork::SetCurrent(nullptr);
         CSAlertServices::SetStats(nullptr);
         Engine::Reset();
         DataFolder::SetOverride({});
@@ -117,13 +127,27 @@ protected:
             alert->rewardLabel = Box("Reward", panel, {700.0f, 150.0f})->AddComponent<RichText>();
         }
         Engine::step(1.0f / 60.0f);
+        ReadyAds();
         bank->set_bank(coins);
         return alert;
     }
 
+    // The ad manager with one interstitial (first one at once) and one rewarded unit, loaded.
+    void ReadyAds() {
+        auto* m = AdNetworks::AdNetworksManager::instance();
+        m->settingsDefault->interstitialUnits().adUnit()->identifier = "inter";
+        m->settingsDefault->interstitialUnits().adUnit()->intervals.intervals.delayFirst = 0.0f;
+        m->settingsDefault->rewardedVideoUnits().adUnit()->identifier = "video";
+        StepFor(0.1f);
+        ads.SdkInitialized();
+        StepFor(1.2f);
+        ASSERT_TRUE(m->IsInterstitialLoaded());
+        ASSERT_TRUE(m->IsRewardedVideoReady());
+    }
+
     Object* Find(CSAlert* alert, const char* path) { return alert->boardObject()->Find(path); }
 
-    ScriptedAds ads;
+    InstantAds ads;
     ScriptedStats stats;
     CSBankCoinPanel* bank = nullptr;
     std::filesystem::path folder_;
@@ -162,16 +186,16 @@ TEST_F(AlertTest, CollectPaysOnceAndRequestsAnInterstitial) {
     for (const float reward : {500.0f, 0.0f}) {
         SCOPED_TRACE(reward);
         auto* alert = Build<CSAlertRewardAnim>(1000.0f);
-        ads.interstitials = 0;
+        ads.ClearCalls();
         alert->AppearWithReward(reward, nullptr);
         StepFor(1.6f);
         alert->OnCollect();
-        EXPECT_EQ(ads.interstitials, 1);
+        EXPECT_EQ(ads.Count("ShowInterstitial"), 1);
         EXPECT_EQ(bank->bank(), 1000.0f + reward);
         alert->OnCollect();
         alert->OnDouble();
         EXPECT_EQ(bank->bank(), 1000.0f + reward);
-        EXPECT_EQ(ads.interstitials, 1);
+        EXPECT_EQ(ads.Count("ShowInterstitial"), 1);
         StepFor(0.45f);
         EXPECT_FALSE(alert->active());
         StepFor(0.6f);
@@ -194,9 +218,10 @@ TEST_F(AlertTest, DoubleAfterAWatchedVideoPaysTwice) {
     alert->OnDouble();
     EXPECT_EQ(alert->reward(), 500.0f);
     EXPECT_TRUE(Find(alert, "Layout/Double")->activeSelf());
+    StepFor(0.05f);  // the next video loads
     ads.watch = true;
     alert->OnDouble();
-    EXPECT_EQ(ads.videos, 2);
+    EXPECT_EQ(ads.Count("ShowRewardedAd video"), 2);
     EXPECT_EQ(alert->reward(), 1000.0f);
     EXPECT_FALSE(Find(alert, "Layout/Double")->activeSelf());
     EXPECT_FALSE(Find(alert, "Layout/Share")->activeSelf());

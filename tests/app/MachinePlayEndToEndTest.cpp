@@ -348,6 +348,7 @@ TEST(MachinePlayEndToEnd, ExpandingWildSlidesGrowsAndPaysAsAWildColumn) {
 TEST(MachinePlayEndToEnd, LevelThreeAlertCountsTo3960AndDoublePaysTwice) {
     Driver d;
     Ok(d, {{"cmd", "load"}, {"scene", "LuckyFarm"}});
+    Ok(d, {{"cmd", "ads"}, {"fill", 1}});
     // Level 2 ends at (30 + 30 x 0.5)^2 = 2025 experience; one spin of 40 passes it.
     Ok(d, {{"cmd", "set"}, {"coins", 1000}, {"step", 1}, {"level", 2}, {"xp", 2000}});
     Ok(d, {{"cmd", "rig"}, {"window", kNoWin}});
@@ -366,6 +367,9 @@ TEST(MachinePlayEndToEnd, LevelThreeAlertCountsTo3960AndDoublePaysTwice) {
     EXPECT_EQ(Find(d, panel + "Layout/Share")["active"], false);
 
     Ok(d, {{"cmd", "tap"}, {"path", panel + "Layout/Double"}});
+    Step(d, 0.1);
+    EXPECT_EQ(State(d)["ads"]["showing"], "rewarded");
+    Ok(d, {{"cmd", "ad_close"}, {"watched", true}});
     s = State(d);
     EXPECT_EQ(s["alert"]["reward"], 7920);
     EXPECT_EQ(Find(d, panel + "Layout/Double")["active"], false) << "Double is offered once";

@@ -178,6 +178,14 @@ public:
         exited_ = true;
         return WaitExit(pid_);
     }
+    // Sends a request and reads no answer (for a request the game never gets to answer).
+    bool Post(const nlohmann::json& request) {
+        const std::string data = request.dump() + "\n";
+        return write(toChild_, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    }
+    pid_t pid() const { return pid_; }
+    // After the test has reaped the process itself (a kill).
+    void MarkExited() { exited_ = true; }
     std::string stderrText() const { return ReadFile(dir_.path() / "stderr"); }
     const std::filesystem::path& dir() const { return dir_.path(); }
 

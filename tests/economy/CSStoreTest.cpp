@@ -255,6 +255,9 @@ TEST_F(CSStoreTest, BeforeOrWithoutInitialisationNothingIsBoughtAndFailuresAreLo
     EXPECT_TRUE(log.contains("FAILED: Not purchasing product, either is not found or is not available for purchase"));
     EXPECT_EQ(manager->TitleForProductId("coins_50k"), "Pouch");
     EXPECT_EQ(manager->DescriptionForProductId("nothing"), "");
+    log.take();
+    manager->RestorePurchases();
+    EXPECT_TRUE(log.take().empty()) << "restoring is for Apple's store only";
 }
 
 TEST_F(CSStoreTest, TheCoinsLabelFollowsTheBalanceWhileTheStoreIsOpen) {

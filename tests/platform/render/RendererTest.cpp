@@ -242,3 +242,27 @@ TEST_F(RendererTest, SlicedPicturesHaveNoSeams) {
         Engine::step(0.0f);
     }
 }
+
+// A large turned picture fills its whole turned square: no pixel inside is left out.
+TEST_F(RendererTest, ALargeTurnedPictureIsDrawnWhole) {
+    std::string error;
+    auto full = Renderer::CreateOffscreen(1080, 1920, &error);
+    ASSERT_TRUE(full) << error;
+    Object* picture = Rectangle("Picture", {0, 0, 900, 900});
+    picture->GetComponent<RectTransform>()->Set({0, 0}, {0, 0}, {0.5f, 0.5f}, {540, 960}, {900, 900});
+    picture->AddComponent<Image>()->set_sprite("ui/red.svg");
+    for (float turn : {30.0f, 137.0f}) {
+        SCOPED_TRACE(turn);
+        picture->set_localRotation(turn);
+        full->Render();
+        // The circle inscribed in the square stays inside it at every turn.
+        int missing = 0;
+        for (int y = 960 - 400; y <= 960 + 400; y += 4)
+            for (int x = 540 - 400; x <= 540 + 400; x += 4) {
+                if ((x - 540) * (x - 540) + (y - 960) * (y - 960) > 400 * 400) continue;
+                const Rgb p = Pixel(*full, x, y);
+                missing += !(p.r > 240 && p.g < 20 && p.b < 20);
+            }
+        EXPECT_EQ(missing, 0);
+    }
+}

@@ -1,0 +1,62 @@
+#include "ads/AdsExternal.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ads/AdsTypes.h"
+
+namespace AdNetworks {
+namespace {
+
+class NoRemote final : public IAdsRemoteValues {
+public:
+    bool IsUpdated() const override { return false; }
+    std::optional<std::string> GetString(const std::string&) const override { return std::nullopt; }
+};
+
+// No consent dialog on this platform yet: personalised ads are not asked for.
+class LocalConsent final : public IAdsConsent {
+public:
+    void RequestAdsAnswer(std::function<void(bool)> answer) override {
+        if (answer) answer(false);
+    }
+};
+
+NoRemote noRemote;
+LocalConsent localConsent;
+IAdsRemoteValues* currentRemote = &noRemote;
+IAdsConsent* currentConsent = &localConsent;
+
+}  // namespace
+
+const char* Name(LoadStatus status) {
+    switch (status) {
+        case LoadStatus::none: return "none";
+        case LoadStatus::loading: return "loading";
+        case LoadStatus::loaded: return "loaded";
+        case LoadStatus::showing: return "showing";
+        case LoadStatus::failed: return "failed";
+    }
+    return "none";
+}
+
+IAdsRemoteValues& AdsExternal::remote() { return *currentRemote; }
+IAdsConsent& AdsExternal::consent() { return *currentConsent; }
+void AdsExternal::SetRemote(IAdsRemoteValues* remote) { currentRemote = remote ? remote : &noRemote; }
+void AdsExternal::SetConsent(IAdsConsent* consent) { currentConsent = consent ? consent : &localConsent; }
+
+float AdsExternal::GetFloat(const std::string& key, float defValue) {
+    const auto text = remote().GetString(key);
+    if (!text || text->empty()) return defValue;
+    char* end = nullptr;
+    const float v = std::strtof(text->c_str(), &end);
+    if (end == text->c_str() || *end != '\0' || !std::isfinite(v)) return defValue;
+    return v;
+}
+
+std::string AdsExternal::GetString(const std::string& key, const std::string& defValue) {
+    const auto text = remote().GetString(key);
+    return text ? *text : defValue;
+}
+
+}  // namespace AdNetworks

@@ -1,0 +1,94 @@
+#pragma once
+// The ad-break panel in front of a full-screen ad: an optional countdown, then up to 4 s of
+// waiting for the unit to have an ad loaded, then the unit's show or fail action. It hides
+// when the unit closes or fails the ad, or by itself after a safety timeout.
+#include <functional>
+#include <string>
+
+#include "ads/AdsTypes.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+
+namespace engine {
+class Text;
+}
+
+namespace AdNetworks {
+
+class AdUnit;
+
+class LoadingScreenPopup : public engine::Component {
+public:
+    class AdsLoadingScreenRemoteTiming {
+    public:
+        AdsLoadingScreenRemoteTiming() = default;
+        explicit AdsLoadingScreenRemoteTiming(std::string defaultRemoteKey) : RemoteKeyDefault(std::move(defaultRemoteKey)) {}
+        std::string RemoteKeyDefault;
+        float _timing = 2.5f;
+        bool _isRemote = false;
+        std::string _keyRemote;
+        float timing() const;
+    };
+    class AdsLoadingScreenTimings {
+    public:
+        AdsLoadingScreenRemoteTiming _timeToShow, _startingCount;
+        float timeToShow() const { return _timeToShow.timing(); }
+        int startingCount() const;
+    };
+
+    static constexpr float _timeToShow = 4.0f;
+
+    AdsLoadingScreenTimings _timings;
+    bool isSetLegacy = true;
+    float _timeAdsBreakCounting = 2.5f;
+    std::int32_t _adsBreakCountingTicks = 3;
+    engine::Ref<engine::Object> _panel;
+    engine::Ref<engine::Text> _textCountdown;
+    engine::Ref<engine::Object> _counterPanel;
+    const AdsLoadingScreenTimings* _timingsCurrent = nullptr;
+    bool _isShowing = false;
+    float timer = 0.0f;
+    float timeEnabled = 0.0f;
+    bool _isTimeStop = false;
+    float _timescale = 1.0f;
+
+    // The registered panel, or the first one in the loaded scenes, or null.
+    static LoadingScreenPopup* instance();
+    // Builds the game's panel (a dark full-screen card with the countdown) as a persistent
+    // object and registers it.
+    static LoadingScreenPopup* Create();
+
+    const AdsLoadingScreenTimings& timings() const { return _timingsCurrent ? *_timingsCurrent : _timings; }
+    float timeAdsBreakCounting() const { return isSetLegacy ? _timeAdsBreakCounting : timings().timeToShow(); }
+    int _startingCount() const { return isSetLegacy ? _adsBreakCountingTicks + 1 : timings().startingCount(); }
+    bool isAdsBreak() const { return _isAdsBreak; }
+    void set_isAdsBreak(bool value) { _isAdsBreak = value; }
+    bool State() const;
+    void set_State(bool value);
+    float TimeSinceShowed() const;
+    // The countdown label's text ("" outside an ad break).
+    std::string countdownText() const;
+
+    void Show(AdUnit* unit, std::function<void()> onShow, std::function<void()> onFail);
+    void Hide();
+    void SetTimings(const AdsLoadingScreenTimings* timings) { _timingsCurrent = timings; }
+    void OnAdStatus(LoadStatus status);
+    engine::Sequence Showing(float preShowingTime, bool isAdsBreak);
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void _Hide();
+    void _SetTime(bool isTime);
+    void Unsubscribe();
+
+    bool _isAdsBreak = false;
+    AdUnit* _adUnit = nullptr;
+    std::function<void()> _actionOnShow, _onFail;
+    engine::CoroutineId _sequence = 0;
+};
+
+}  // namespace AdNetworks

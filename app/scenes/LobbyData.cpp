@@ -1,0 +1,51 @@
+#include "app/scenes/LobbyData.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+LobbyData LobbyData::Load(const std::filesystem::path& file) {
+    using nlohmann::json;
+    auto fail = [&](const std::string& field, const std::string& problem) {
+        throw LobbyDataError(file.string() + ": " + (field.empty() ? "" : "\"" + field + "\" ") + problem);
+    };
+    std::ifstream in(file);
+    if (!in) fail("", "cannot be read");
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::exception& e) {
+        fail("", std::string("is not valid JSON: ") + e.what());
+    }
+    auto need = [&](const json& parent, const char* key, const std::string& path) -> const json& {
+        if (!parent.is_object() || !parent.contains(key)) fail(path, "is missing");
+        return parent.at(key);
+    };
+    auto positive = [&](const json& v, const std::string& path) {
+        if (!v.is_number() || v.get<double>() <= 0.0) fail(path, "must be a number above 0");
+        return v.get<float>();
+    };
+
+    LobbyData data;
+    const json& days = need(doc, "dailyRewards", "dailyRewards");
+    if (!days.is_array() || days.empty()) fail("dailyRewards", "must be a list of coin amounts");
+    for (std::size_t i = 0; i < days.size(); ++i)
+        data.dailyRewards.push_back(positive(days[i], "dailyRewards[" + std::to_string(i) + "]"));
+    data.presentCoins = positive(need(doc, "presentCoins", "presentCoins"), "presentCoins");
+    const json& wheel = need(doc, "wheel", "wheel");
+    const json& rotate = need(wheel, "rotate", "wheel.rotate");
+    if (!rotate.is_number_integer() || rotate.get<int>() < 0) fail("wheel.rotate", "must be a whole number of turns, 0 or more");
+    data.wheelRotate = rotate.get<int>();
+    data.wheelDuration = positive(need(wheel, "duration", "wheel.duration"), "wheel.duration");
+    const json& markers = need(wheel, "days", "wheel.days");
+    if (!markers.is_array() || markers.empty()) fail("wheel.days", "must be a list of day labels");
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        if (!markers[i].is_string()) fail("wheel.days[" + std::to_string(i) + "]", "must be a text");
+        data.wheelDays.push_back(markers[i].get<std::string>());
+    }
+    return data;
+}
+
+}  // namespace app

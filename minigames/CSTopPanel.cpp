@@ -1,0 +1,79 @@
+#include "minigames/CSTopPanel.h"
+
+#include "ads/AdNetworksManager.h"
+#include "core/CSFreeGamePanel.h"
+#include "economy/CSLoading.h"
+#include "economy/CSSoundManager.h"
+#include "minigames/CSAlert.h"
+#include "minigames/CSGamble.h"
+#include "minigames/CSLFBGBonusGame.h"
+#include "minigames/CSZLBGBonusGame.h"
+#include "platform/engine/Scene.h"
+
+void CSTopPanel::Start() { UpdateCoinText(); }
+
+void CSTopPanel::Update() {
+    if (lobbyButton) lobbyButton->set_interactable(!MachineBusy());
+}
+
+void CSTopPanel::UpdateCoinText() {
+    if (_getCoinText) _getCoinText->set_text("Get +" + std::to_string(rewardedCoinAmount()) + " coins");
+}
+
+void CSTopPanel::WatchRewarded() {
+    auto* ads = AdNetworks::AdNetworksManager::instance();
+    if (!ads) return;
+    engine::Ref<CSTopPanel> self(this);
+    ads->ShowRewardedVideo([self](bool watched) {
+        if (watched && self) self->AddCoins(static_cast<float>(self->rewardedCoinAmount()));
+    }, "", false, "", nullptr);
+}
+
+void CSTopPanel::AddCoins(float coins) {
+    if (coinPanel) coinPanel->Add(coins, true);
+}
+
+void CSTopPanel::AddXPValue(float value) {
+    if (xpPanel) xpPanel->AddValue(value, nullptr);
+}
+
+bool CSTopPanel::MachineBusy() const {
+    if (reels && reels->isSpinning()) return true;
+    for (const CSAlert* alert : engine::FindObjectsOfType<CSAlert>())
+        if (alert->active()) return true;
+    for (const CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>())
+        if (gamble->isOpen()) return true;
+    for (const CSZLBonusGame* graves : engine::FindObjectsOfType<CSZLBonusGame>())
+        if (graves->isOpen()) return true;
+    for (const CSLFBonusGame* mill : engine::FindObjectsOfType<CSLFBonusGame>())
+        if (mill->active()) return true;
+    return false;
+}
+
+void CSTopPanel::OnLobby(const std::string& sceneName) {
+    if (MachineBusy()) return;
+    if (reels) {
+        if (CSBottomPanel* panel = reels->basePanel.get()) panel->BankHeldWin();
+        if (reels->freeGame() && reels->freeGamePanel && coinPanel) {
+            const float total = reels->freeGamePanel->win();
+            if (total > 0.0f) coinPanel->set_bank(coinPanel->bank() + total);
+            reels->freeGamePanel->set_win(0.0f);
+        }
+    }
+    CSLFLoading::state = CSLoadingState::Out;
+    engine::SceneManager::LoadScene(sceneName);
+    if (CSSoundManager* sounds = CSSoundManager::instance) sounds->Stop("reel_spin");
+    UpdateCoinText();
+}
+
+void CSLFTopPanel::OnInfo() {
+    if (info) info->Appear(0.75f);
+}
+
+void CSZLTopPanel::OnSettings() {
+    if (settings) settings->Appear();
+}
+
+void CSCSTopPanel::OnInfo() {
+    if (info) info->Appear(0.75f);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/CSReels.h"
+#include "economy/CSBankCoinPanel.h"
+#include "economy/CSExperiencePanel.h"
+#include "economy/CSSettingsPanel.h"
+#include "minigames/CSInfo.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+// The bar at the top of a machine: the screen's coins and experience, a free-coins button that
+// pays coins for a watched rewarded video, and the button back to the lobby.
+class CSTopPanel : public engine::Component {
+public:
+    static constexpr const char* REWARDED_COINS_AMOUNT_KEY = "rewarded_coins_amount";
+
+    std::int32_t defaultRewardedCoinsAmount = 500;
+    engine::Ref<engine::Text> _getCoinText;
+    engine::Ref<CSExperiencePanel> xpPanel;
+    engine::Ref<CSBankCoinPanel> coinPanel;
+    // The machine under the panel: leaving banks what it holds, and its play locks the lobby
+    // button.
+    engine::Ref<CSReels> reels;
+    engine::Ref<engine::Button> lobbyButton;
+
+    // The free-coins amount (no remote configuration yet: the default).
+    std::int32_t rewardedCoinAmount() const { return defaultRewardedCoinsAmount; }
+
+    void UpdateCoinText();
+    void OnBuyCoins() { WatchRewarded(); }
+    void WatchRewarded();
+    void AddCoins(float coins);
+    void AddXPValue(float value);
+    // Back to the lobby through `sceneName` (the machine's loading scene): banks the held win
+    // and a running free game's total, stops the reel sound. Ignored while the machine is busy.
+    virtual void OnLobby(const std::string& sceneName);
+    // The reels spin, or a bonus game, the gamble or an alert is open.
+    bool MachineBusy() const;
+
+    void Start() override;
+    void Update() override;
+};
+
+class CSLFTopPanel : public CSTopPanel {
+public:
+    engine::Ref<CSInfo> info;
+    void OnInfo();
+};
+
+class CSZLTopPanel : public CSLFTopPanel {
+public:
+    engine::Ref<CSSettingsPanel> settings;
+    void OnSettings();
+};
+
+class CSCSTopPanel : public CSTopPanel {
+public:
+    engine::Ref<CSInfo> info;
+    void OnInfo();
+};

@@ -1,0 +1,281 @@
+#include "platform/net/Http.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+
+namespace net {
+namespace {
+
+struct Finished {
+    std::uint64_t generation;
+    Completion done;
+    Response response;
+};
+
+// State shared with the workers; it lives as long as the process so a late worker never
+// writes into freed memory.
+struct Shared {
+    std::mutex mutex;
+    std::deque<Finished> finished;
+    std::atomic<std::uint64_t> generation{1};
+    std::atomic<std::size_t> pending{0};
+};
+Shared& State() {
+    static Shared* s = new Shared();
+    return *s;
+}
+
+// Worker threads, joined when they are done and when the process ends.
+class Workers {
+public:
+    ~Workers() {
+        for (auto& w : threads_)
+            if (w.thread.joinable()) w.thread.join();
+    }
+    void Start(std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        for (auto it = threads_.begin(); it != threads_.end();) {
+            if (it->done->load()) {
+                it->thread.join();
+                it = threads_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        threads_.push_back({std::thread([work = std::move(work), done] {
+                                work();
+                                done->store(true);
+                            }),
+                            done});
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex mutex_;
+    std::list<Worker> threads_;
+};
+Workers& TheWorkers() {
+    static Workers w;
+    return w;
+}
+
+std::atomic<bool> reachable{true};
+
+// Runs the arrived completions once per frame, on the main loop.
+class HttpCompletions : public engine::Component {
+public:
+    void Update() override { Http::DeliverCompleted(); }
+};
+engine::Ref<HttpCompletions> completionsHost;
+
+void EnsureHost() {
+    static const bool hooked = [] {
+        engine::Engine::onReset().Subscribe([] {
+            completionsHost.reset();
+            State().generation.fetch_add(1);  // a fresh world hears nothing of older requests
+        });
+        return true;
+    }();
+    (void)hooked;
+    if (completionsHost) return;
+    engine::Object* o = engine::Object::Create("HttpCompletions");
+    engine::DontDestroyOnLoad(o);
+    completionsHost = o->AddComponent<HttpCompletions>();
+}
+
+void InitCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    return host == "localhost" || host == "127.0.0.1" || host == "[::1]" || host == "::1";
+}
+
+struct Parsed {
+    std::string scheme, host;
+    bool ok = false;
+};
+Parsed Parse(const std::string& url) {
+    Parsed p;
+    CURLU* u = curl_url();
+    if (!u) return p;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            p.scheme = scheme;
+            p.host = host;
+            p.ok = true;
+        }
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(u);
+    return p;
+}
+
+struct Sink {
+    std::string* body;
+    std::size_t limit;
+    bool overflow = false;
+};
+std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const std::size_t n = size * count;
+    if (sink->body->size() + n > sink->limit) {
+        sink->overflow = true;
+        return 0;  // stops the transfer
+    }
+    sink->body->append(data, n);
+    return n;
+}
+
+Response Perform(const std::string& url, const RequestOptions& options, bool allowHttp) {
+    Response r;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.error = "cannot start a request";
+        return r;
+    }
+    Sink sink{&r.body, options.maxBodyBytes};
+    char errorText[CURL_ERROR_SIZE] = {};
+    const long timeoutMs = static_cast<long>(options.timeoutSeconds * 1000.0f);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, allowHttp ? "https,http" : "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    curl_easy_cleanup(curl);
+    if (sink.overflow) {
+        r.error = "the answer is longer than " + std::to_string(options.maxBodyBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+        r.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    } else if (r.status >= 400) {
+        r.error = "HTTP status " + std::to_string(r.status);
+    } else {
+        r.ok = true;
+    }
+    return r;
+}
+
+void Finish(std::uint64_t generation, Completion done, Response response) {
+    Shared& s = State();
+    std::lock_guard lock(s.mutex);
+    s.finished.push_back({generation, std::move(done), std::move(response)});
+}
+
+}  // namespace
+
+std::string Http::Refusal(const std::string& url) {
+    const Parsed p = Parse(url);
+    if (!p.ok) return "not a valid address";
+    if (p.scheme == "https") return "";
+    if (p.scheme == "http" && IsLoopbackHost(p.host)) return "";
+    if (p.scheme == "http") return "plain HTTP is refused for a non-loopback host";
+    return "only HTTPS addresses are requested";
+}
+
+void Http::Get(const std::string& url, Completion done, RequestOptions options) {
+    EnsureHost();
+    InitCurl();
+    Shared& s = State();
+    const std::uint64_t generation = s.generation.load();
+    s.pending.fetch_add(1);
+    const std::string refusal = Refusal(url);
+    if (!refusal.empty()) {
+        Response r;
+        r.error = refusal;
+        Finish(generation, std::move(done), std::move(r));
+        return;
+    }
+    const bool allowHttp = Parse(url).scheme == "http";
+    TheWorkers().Start([url, options, allowHttp, generation, done = std::move(done)]() mutable {
+        Finish(generation, std::move(done), Perform(url, options, allowHttp));
+    });
+}
+
+std::size_t Http::Pending() { return State().pending.load(); }
+
+void Http::DeliverCompleted() {
+    Shared& s = State();
+    for (;;) {
+        Finished f;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.finished.empty()) return;
+            f = std::move(s.finished.front());
+            s.finished.pop_front();
+        }
+        s.pending.fetch_sub(1);
+        if (f.generation == s.generation.load() && f.done) f.done(f.response);
+    }
+}
+
+std::string PercentEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string PercentDecode(std::string_view text) {
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int hi = digit(text[i + 1]), lo = digit(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool Reachability::IsReachable() { return reachable.load(); }
+void Reachability::SetReachable(bool r) { reachable.store(r); }
+
+}  // namespace net

@@ -1,0 +1,57 @@
+#pragma once
+// Web GET requests for the services: each runs on a worker thread and its completion is
+// handed back to the main loop (run during a frame, never on the worker).
+//
+// Only HTTPS goes out: certificates and host names are checked, redirects may lead to HTTPS
+// only, and plain HTTP is accepted for a loopback address alone (local test servers).
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace net {
+
+struct Response {
+    bool ok = false;     // transport succeeded and the status is below 400
+    long status = 0;     // HTTP status, 0 when no answer came
+    std::string body;
+    std::string error;   // why it failed; empty when ok
+};
+
+struct RequestOptions {
+    float timeoutSeconds = 10.0f;
+    std::size_t maxBodyBytes = 1 << 20;  // a longer answer is a failure
+};
+
+using Completion = std::function<void(const Response&)>;
+
+class Http {
+public:
+    // Starts a GET of `url`; `done` runs on the main loop in a later frame. A URL that may
+    // not be requested fails the same way (in a later frame, with the reason).
+    static void Get(const std::string& url, Completion done, RequestOptions options = {});
+
+    // Why `url` may not be requested ("" when it may): not https, or http to a non-loopback host.
+    static std::string Refusal(const std::string& url);
+
+    // Requests started whose completion has not run yet.
+    static std::size_t Pending();
+
+    // Runs the completions that arrived; the hidden host calls it once per frame.
+    static void DeliverCompleted();
+};
+
+// RFC 3986 percent-encoding: everything but A-Z a-z 0-9 - . _ ~ becomes %XX (UTF-8 bytes).
+std::string PercentEncode(std::string_view text);
+// The inverse; "+" stays "+". A malformed escape is kept as it stands.
+std::string PercentDecode(std::string_view text);
+
+// Whether the network can be reached. The desktop has no reachability probe: it counts as
+// reachable unless QA switches it off.
+class Reachability {
+public:
+    static bool IsReachable();
+    static void SetReachable(bool reachable);
+};
+
+}  // namespace net

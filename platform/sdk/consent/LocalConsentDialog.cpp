@@ -1,0 +1,138 @@
+#include "platform/sdk/consent/LocalConsentDialog.h"
+
+#include <algorithm>
+
+#include "platform/engine/Object.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/UI.h"
+
+namespace consent_sdk {
+namespace {
+
+using engine::Color;
+
+const Color kInk{0.1f, 0.1f, 0.12f, 1.0f};
+const Color kGrey{0.35f, 0.35f, 0.4f, 1.0f};
+const Color kBlue{0.0f, 0.45f, 0.9f, 1.0f};
+
+engine::Object* Box(const char* name, engine::Object* parent, engine::Vec2 position, engine::Vec2 size, Color color) {
+    engine::Object* o = engine::CreateUIObject(name, parent);
+    engine::RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    o->AddComponent<engine::Image>()->set_color(color);
+    return o;
+}
+
+engine::Text* Label(const char* name, engine::Object* parent, const std::string& text, engine::Vec2 position,
+                    engine::Vec2 size, int fontSize, Color color, bool bold) {
+    engine::Object* o = engine::CreateUIObject(name, parent);
+    engine::RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    auto* label = o->AddComponent<engine::Text>();
+    label->set_text(text);
+    label->fontSize = fontSize;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMaxSize = fontSize;
+    label->resizeTextMinSize = std::max(10, fontSize / 3);
+    label->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+    label->set_color(color);
+    label->raycastTarget = false;
+    return label;
+}
+
+// A switch row: a box that shows a check mark while on, the caption and a line under it.
+engine::Toggle* Switch(const char* name, engine::Object* parent, float y, const std::string& caption,
+                       const std::string& detail) {
+    engine::Object* row = Box(name, parent, {0.0f, y}, {940.0f, 190.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    auto* toggle = row->AddComponent<engine::Toggle>();
+    engine::Object* box = Box("Box", row, {-400.0f, 0.0f}, {110.0f, 110.0f}, kGrey);
+    Box("Inside", box, {0.0f, 0.0f}, {90.0f, 90.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    engine::Object* check = Box("Check", box, {0.0f, 0.0f}, {66.0f, 66.0f}, kBlue);
+    toggle->set_graphic(check->GetComponent<engine::Image>());
+    toggle->SetIsOnWithoutNotify(false);
+    auto* label = Label("Label", row, caption, {70.0f, 40.0f}, {760.0f, 70.0f}, 52, kInk, true);
+    label->alignment = engine::TextAnchor::MiddleLeft;
+    auto* sub = Label("Detail", row, detail, {70.0f, -40.0f}, {760.0f, 70.0f}, 34, kGrey, false);
+    sub->alignment = engine::TextAnchor::MiddleLeft;
+    return toggle;
+}
+
+void Store(const LocalConsentDialog::Choices& c) {
+    engine::Prefs::SetString(LocalConsentDialog::AnalyticsKey, c.analytics ? "true" : "false");
+    engine::Prefs::SetString(LocalConsentDialog::AdsKey, c.ads ? "true" : "false");
+    engine::Prefs::Save();
+}
+
+}  // namespace
+
+LocalConsentDialog::~LocalConsentDialog() { Close(); }
+
+std::optional<LocalConsentDialog::Choices> LocalConsentDialog::Stored() {
+    if (!engine::Prefs::HasKey(AnalyticsKey) || !engine::Prefs::HasKey(AdsKey)) return std::nullopt;
+    return Choices{engine::Prefs::GetString(AnalyticsKey) == "true", engine::Prefs::GetString(AdsKey) == "true"};
+}
+
+void LocalConsentDialog::GetUserConsent(const std::string&, ConsentReceiver receiver) {
+    receiver_ = std::move(receiver);
+    if (const auto stored = Stored()) {
+        if (receiver_.analytics) receiver_.analytics(stored->analytics ? "true" : "false");
+        if (receiver_.ads) receiver_.ads(stored->ads ? "true" : "false");
+        return;
+    }
+    if (!showDialog) {
+        if (receiver_.analytics) receiver_.analytics("false");
+        if (receiver_.ads) receiver_.ads("false");
+        return;
+    }
+    Open();
+}
+
+void LocalConsentDialog::Change(Choices choices) {
+    Close();
+    Store(choices);
+    // Copies: a receiver may ask again from inside its handler.
+    const ConsentReceiver r = receiver_;
+    if (r.analytics) r.analytics(choices.analytics ? "true" : "false");
+    if (r.ads) r.ads(choices.ads ? "true" : "false");
+}
+
+void LocalConsentDialog::Open() {
+    if (dialog_) return;
+    engine::BuildScope scope;
+    engine::Object* root = engine::CreateUIObject("ConsentDialog", nullptr);
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->set_sortingOrder(2000);  // above everything the game shows
+    root->AddComponent<engine::CanvasScaler>()->set_matchWidthOrHeight(0.5f);
+    engine::Object* dim = engine::CreateUIObject("Dim", root);
+    engine::RectTransform::Of(dim)->Stretch();
+    dim->AddComponent<engine::Image>()->set_color(Color::black().WithAlpha(0.75f));
+
+    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {1020.0f, 1240.0f}, {0.95f, 0.95f, 0.97f, 1.0f});
+    Label("Title", panel, "Your privacy", {0.0f, 530.0f}, {940.0f, 100.0f}, 72, kInk, true);
+    Label("Body", panel, "Nothing about you leaves this computer unless you allow it.", {0.0f, 420.0f},
+          {940.0f, 70.0f}, 40, kInk, false);
+    Label("Body2", panel, "You can change both choices later in Settings > Privacy.", {0.0f, 360.0f},
+          {940.0f, 60.0f}, 36, kGrey, false);
+    engine::Toggle* analytics = Switch("Analytics", panel, 190.0f, "Analytics",
+                                       "Game events and progress reports to the game's servers");
+    engine::Toggle* ads = Switch("Ads", panel, -30.0f, "Personalised ads",
+                                 "Ads chosen with your advertising id");
+    engine::Ref<engine::Toggle> a = analytics, p = ads;
+
+    auto button = [&](const char* name, float y, const char* caption, Color color, Color text, auto onClick) {
+        engine::Object* o = Box(name, panel, {0.0f, y}, {700.0f, 140.0f}, color);
+        o->AddComponent<engine::Button>()->onClick.Subscribe(o, onClick);
+        Label("Text", o, caption, {0.0f, 0.0f}, {660.0f, 90.0f}, 56, text, true);
+    };
+    button("Save", -280.0f, "Save my choices", kBlue, Color::white(), [this, a, p] {
+        Change({a && a->isOn(), p && p->isOn()});
+    });
+    button("AllowBoth", -460.0f, "Allow both", {0.82f, 0.82f, 0.86f, 1.0f}, kInk, [this] { Change({true, true}); });
+    engine::DontDestroyOnLoad(root);
+    dialog_ = root;
+}
+
+void LocalConsentDialog::Close() {
+    if (engine::Object* o = dialog_.get()) engine::Destroy(o);
+    dialog_.reset();
+}
+
+}  // namespace consent_sdk

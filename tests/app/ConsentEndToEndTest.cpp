@@ -1,0 +1,59 @@
+// Privacy consent through the automation driver: the first start asks before anything else
+// starts, the answers are kept across a restart and can be changed.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/SlotsProcess.h"
+
+using nlohmann::json;
+using slots_test::Driver;
+using slots_test::Ok;
+using slots_test::State;
+
+namespace {
+
+void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
+
+}  // namespace
+
+TEST(ConsentEndToEnd, FirstStartAsksThenTheAnswersAreKept) {
+    slots_test::TempDir data;
+    const std::vector<std::string> args{"--ask-consent", "--data-dir", data.path().string()};
+    {
+        Driver d(args);
+        Step(d, 0.5);
+        json s = State(d);
+        EXPECT_EQ(s["services"]["consent"], json({{"dialog", true}, {"analytics", nullptr}, {"ads", nullptr}}));
+        EXPECT_EQ(s["ads"]["initialized"], false) << "no ad starts before the answer";
+        EXPECT_EQ(slots_test::Find(d, "ConsentDialog/Panel/Title")["text"], "Your privacy");
+        Step(d, 5.0);
+        EXPECT_EQ(State(d)["ads"]["initialized"], false);
+
+        Ok(d, {{"cmd", "consent"}, {"analytics", true}, {"ads", false}});
+        Step(d, 0.5);
+        s = State(d);
+        EXPECT_EQ(s["services"]["consent"], json({{"dialog", false}, {"analytics", true}, {"ads", false}}));
+        EXPECT_EQ(s["ads"]["initialized"], true);
+        EXPECT_EQ(d.Finish(), 0);
+    }
+    {
+        Driver d(args);
+        Step(d, 0.5);
+        EXPECT_EQ(State(d)["services"]["consent"], json({{"dialog", false}, {"analytics", true}, {"ads", false}}))
+            << "a later run answers at once from the kept choices";
+        Ok(d, {{"cmd", "consent"}, {"analytics", false}, {"ads", true}});
+        EXPECT_EQ(State(d)["services"]["consent"], json({{"dialog", false}, {"analytics", false}, {"ads", true}}));
+        EXPECT_EQ(d.Finish(), 0);
+    }
+    Driver d(args);
+    Step(d, 0.5);
+    EXPECT_EQ(State(d)["services"]["consent"], json({{"dialog", false}, {"analytics", false}, {"ads", true}}));
+}
+
+TEST(ConsentEndToEnd, WithoutAskingNothingIsAllowed) {
+    Driver d;
+    Step(d, 0.5);
+    EXPECT_EQ(State(d)["services"]["consent"], json({{"dialog", false}, {"analytics", false}, {"ads", false}}));
+    EXPECT_EQ(d.Send({{"cmd", "consent"}, {"analytics", "yes"}, {"ads", true}})["ok"], false);
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+#include "platform/net/Http.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/StepUntil.h"
+
+using net::Http;
+using test_support::LoopbackServer;
+using test_support::StepUntil;
+
+TEST(HttpRefusal, OnlyHttpsOrLoopbackHttp) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://stats.example.com/games/progress?x=1", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:9/x", true},
+        {"http://stats.example.com/games/", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"ftp://127.0.0.1/x", false},
+        {"file:///etc/passwd", false},
+        {"not a url", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Http::Refusal(c.url).empty(), c.allowed) << c.url;
+}
+
+TEST(PercentEncoding, EncodesEverythingButUnreservedAndDecodesBack) {
+    struct Case {
+        const char* text;
+        const char* encoded;
+    } cases[] = {
+        {"abc-._~XYZ09", "abc-._~XYZ09"},
+        {"a&b=c d", "a%26b%3Dc%20d"},
+        {"+/?#%", "%2B%2F%3F%23%25"},
+        {"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(net::PercentEncode(c.text), c.encoded) << c.text;
+        EXPECT_EQ(net::PercentDecode(c.encoded), c.text) << c.encoded;
+    }
+    EXPECT_EQ(net::PercentDecode("100%"), "100%");
+    EXPECT_EQ(net::PercentDecode("%zz%4"), "%zz%4");
+}
+
+class HttpTest : public EngineTest {
+protected:
+    std::optional<net::Response> Fetch(const std::string& url, net::RequestOptions options = {}) {
+        std::optional<net::Response> got;
+        const auto mainThread = std::this_thread::get_id();
+        Http::Get(url, [&](const net::Response& r) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            got = r;
+        }, options);
+        EXPECT_FALSE(got) << "the completion runs in a later frame, not inside Get";
+        EXPECT_TRUE(StepUntil([&] { return got.has_value(); }));
+        return got;
+    }
+    LoopbackServer server;
+};
+
+TEST_F(HttpTest, AnswersComeBackOnTheMainLoop) {
+    server.Answer(200, "hello");
+    auto r = Fetch(server.Url("/a?b=1"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok) << r->error;
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, "hello");
+    ASSERT_EQ(server.Targets().size(), 1u);
+    EXPECT_EQ(server.Targets()[0], "/a?b=1");
+    EXPECT_EQ(Http::Pending(), 0u);
+}
+
+TEST_F(HttpTest, FailuresAreErrorsNotSuccesses) {
+    server.Answer(404, "missing");
+    auto notFound = Fetch(server.Url("/x"));
+    EXPECT_FALSE(notFound->ok);
+    EXPECT_EQ(notFound->status, 404);
+
+    server.Answer(500, "");
+    EXPECT_FALSE(Fetch(server.Url("/x"))->ok);
+
+    // A redirect may lead to HTTPS only.
+    server.Answer(302, "", "Location: " + server.Url("/plain") + "\r\n");
+    EXPECT_FALSE(Fetch(server.Url("/x"))->ok);
+
+    // HTTPS against a server that does not speak TLS fails; it never falls back.
+    server.Answer(200, "plain");
+    const std::string https = "https://127.0.0.1:" + server.Url("").substr(std::string("http://127.0.0.1:").size());
+    EXPECT_FALSE(Fetch(https)->ok);
+
+    server.Answer(200, std::string(100, 'x'));
+    net::RequestOptions small;
+    small.maxBodyBytes = 10;
+    EXPECT_FALSE(Fetch(server.Url("/big"), small)->ok);
+
+    // Refused before anything leaves: the server sees nothing of it.
+    const auto before = server.Targets().size();
+    auto refused = Fetch("http://example.com/x");
+    EXPECT_FALSE(refused->ok);
+    EXPECT_FALSE(refused->error.empty());
+    EXPECT_EQ(server.Targets().size(), before);
+}
+
+TEST_F(HttpTest, AFreshWorldHearsNothingOfOlderRequests) {
+    server.Answer(200, "late");
+    bool called = false;
+    Http::Get(server.Url("/"), [&](const net::Response&) { called = true; });
+    engine::Engine::Reset();
+    EXPECT_TRUE(StepUntil([] {
+        Http::DeliverCompleted();
+        return Http::Pending() == 0;
+    }));
+    EXPECT_FALSE(called);
+}
