@@ -176,7 +176,7 @@ void World::ProcessDestroys() {
             Component* c = ref.get();
             if (!c) continue;
             Object* o = c->object_;
-            c->destroying_ = true;  // its hooks cannot enable it again or start sequences on it
+            c->destroying_ = true;  // as in an object's destroy: GetComponent no longer finds it
             SequenceScheduler::StopAllFor(c);
             Deactivate(c);
             if (c->awoken_) c->OnDestroy();
@@ -240,10 +240,6 @@ std::string PlainTypeName(const std::type_info& type) {
 }
 
 CoroutineId Component::StartCoroutine(Sequence sequence) {
-    if (destroying_) {
-        Debug::LogWarning("Coroutine not started: " + typeName() + " is being destroyed");
-        return 0;
-    }
     if (!object_ || !object_->activeInHierarchy()) {
         Debug::LogError("Coroutine couldn't be started because the game object '" +
                         (object_ ? object_->name() : std::string("?")) + "' is inactive!");

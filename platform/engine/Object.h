@@ -33,7 +33,7 @@ using CoroutineId = std::uint64_t;
 //
 // During destroy the dying subtree is closed (docs/ENGINE.md): components added to it and
 // children created under it by OnDisable/OnDestroy are inert and freed with it, moving objects
-// into or out of it is refused, and a dying component cannot start sequences.
+// into or out of it is refused.
 class Component : public Lifetime {
 public:
     Component() = default;

@@ -1,13 +1,12 @@
 #include "platform/engine/Tween.h"
 
-#include "platform/engine/ColorTarget.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/ColorTarget.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"

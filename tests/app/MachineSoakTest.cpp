@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +114,14 @@ struct Account {
     double held = 0;  // the last normal spin's win, not banked yet
     long paidSpins = 0, freeSpins = 0, bonuses = 0, levelUps = 0, totalAlerts = 0;
     long picks = 0, millTurns = 0, bonusGames = 0, freeGranted = 0;
+    double rounding = 0;  // what single precision has lost so far, summed without sign
+
+    // Credits (or debits) the balance in single precision, as the record does.
+    void Book(double amount) {
+        const double exact = static_cast<double>(balance) + amount;
+        balance += static_cast<float>(amount);
+        rounding += std::abs(static_cast<double>(balance) - exact);
+    }
 };
 
 // What a bonus game has granted so far, from the rewards it showed.
@@ -203,7 +212,7 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
         if (a.paidSpins >= target && reels->autoSpin()) reels->SetAutoSpin(false);
         engine::Engine::step(1.0f / 60.0f);
         ++frames;
-        ASSERT_LT(frames, 60L * 60 * 60 * 24) << "the run stalled";
+        ASSERT_LT(frames, 60L * 60 * (target + 1000)) << "the run stalled";  // a spin takes seconds
         for (const engine::PlayedSound& s : engine::AudioPlayLog::Take()) {
             if (s.name == "spin_start") {
                 inSpin = true;
@@ -213,8 +222,8 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
                     ++a.paidSpins;
                     a.bets += bet;
                     a.wins += a.held;  // the held win is banked before the bet is taken
-                    if (a.held > 0) a.balance += static_cast<float>(a.held);
-                    a.balance -= static_cast<float>(bet);
+                    if (a.held > 0) a.Book(a.held);
+                    a.Book(-bet);
                     a.held = 0;
                 }
             } else if (s.name == "spin_stop" && inSpin) {  // the mill's stop sounds the same
@@ -283,9 +292,9 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
             const int level = CSGameSettings::instance->level();
             const float reward = static_cast<float>(level * level) * 0.44f * 1000.0f;
             ASSERT_EQ(dynamic_cast<CSAlertRewardAnim*>(up)->reward(), reward) << "level " << level;
-            EXPECT_NEAR(reward, 440.0 * level * level, 0.01);
+            EXPECT_NEAR(reward, 440.0 * level * level, 1e-6 * 440.0 * level * level);  // single precision
             a.rewards += static_cast<double>(reward);
-            a.balance += reward;
+            a.Book(reward);
             ++a.levelUps;
             up->OnCollect();
         } else if (name == "BonusAlert") {
@@ -299,8 +308,8 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
             freeLeft = n == 3 ? 8 : n == 4 ? 12 : 15;
             a.rewards += coins;
             a.wins += a.held;  // collect banks the held win, then pays the coins
-            if (a.held > 0) a.balance += static_cast<float>(a.held);
-            a.balance += static_cast<float>(coins);
+            if (a.held > 0) a.Book(a.held);
+            a.Book(coins);
             a.held = 0;
             freeTotal = 0;
             up->OnCollect();
@@ -318,10 +327,10 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
             freeMultiplier = granted.multiplier + 1;
             freeUnjudged = granted.expandWild;
             a.wins += a.held;  // collect banks the held win, then pays the coins
-            if (a.held > 0) a.balance += static_cast<float>(a.held);
+            if (a.held > 0) a.Book(a.held);
             a.held = 0;
             a.rewards += static_cast<double>(reward);
-            a.balance += reward;
+            a.Book(reward);
             freeTotal = 0;
             ++a.bonusGames;
             granted = Granted{};
@@ -334,7 +343,7 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
                 ASSERT_EQ(static_cast<double>(reward), freeTotal);
             }
             a.rewards += static_cast<double>(reward);
-            a.balance += reward;
+            a.Book(reward);
             ++a.totalAlerts;
             up->OnCollect();
         } else if (auto* mill = dynamic_cast<CSLFBGStartAlert*>(up)) {
@@ -358,7 +367,7 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
                 engine::SequenceScheduler::Count());
     EXPECT_EQ(bank, a.balance);
     // The single-precision record stays within its rounding of the exact sum.
-    EXPECT_NEAR(static_cast<double>(bank), expected, 1.0 + 0.5 * static_cast<double>(a.levelUps));
+    EXPECT_NEAR(static_cast<double>(bank), expected, a.rounding + 1e-6);
     EXPECT_EQ(static_cast<double>(panel->win()), a.held);
     EXPECT_GE(a.paidSpins, target);
     EXPECT_EQ(a.freeSpins, a.freeGranted) << "every free game runs out, exactly";
