@@ -47,17 +47,6 @@ PageLook PageLookOf(const std::string& machine) {
             {1.0f, 0.92f, 0.70f, 1.0f}};
 }
 
-template <typename F>
-Button* AddIconButton(const char* name, Object* parent, std::string sprite, Vec2 position, Vec2 size, F onClick) {
-    Image* image = AddImage(name, parent, std::move(sprite), position, size);
-    image->preserveAspect = true;
-    Object* o = image->gameObject();
-    auto* button = o->AddComponent<Button>();
-    o->AddComponent<CSButtonTap>();
-    button->onClick.Subscribe(o, std::move(onClick));
-    return button;
-}
-
 // A window over the whole canvas: a dark backdrop that takes the pointer while open, and a
 // board, scaled to 0 and transparent until the window appears.
 template <typename W>
@@ -86,7 +75,7 @@ W* BuildWindow(Object* canvas, const char* name, Vec2 boardSize, Color tint, Obj
 
 void AddCloseButton(Object* board, Vec2 boardSize, CSPanelWindow* window) {
     const Ref<CSPanelWindow> w(window);
-    AddIconButton("Close", board, "ui/button_close.svg", {boardSize.x / 2 - 70.0f, boardSize.y / 2 - 70.0f},
+    scenes::AddButton("Close", board, "ui/button_close.svg", {boardSize.x / 2 - 70.0f, boardSize.y / 2 - 70.0f},
                   {120.0f, 120.0f}, [w] {
                       if (w) w->OnClose();
                   });
@@ -248,7 +237,7 @@ CSSettingsPanel* BuildSettingsPanel(Object* canvas) {
         if (s) s->OnVolume(v);
     });
 
-    Button* restore = AddIconButton("Restore", content, "ui/button_generic.svg", {0.0f, -300.0f}, {460.0f, 130.0f}, [s] {
+    Button* restore = scenes::AddButton("Restore", content, "ui/button_generic.svg", {0.0f, -300.0f}, {460.0f, 130.0f}, [s] {
         if (s) s->OnRestore();
     });
     restore->image()->preserveAspect = false;
@@ -273,7 +262,7 @@ CSSettingsPanelSmall* BuildSettingsPanelSmall(Object* parent, Vec2 position, CSS
     AddToggle("Sound", popup, {130.0f, 80.0f}, [s](bool on) {
         if (s) s->OnSound(on);
     });
-    Button* open = AddIconButton("Settings", popup, "ui/button_generic.svg", {0.0f, -80.0f}, {420.0f, 120.0f}, [s] {
+    Button* open = scenes::AddButton("Settings", popup, "ui/button_generic.svg", {0.0f, -80.0f}, {420.0f, 120.0f}, [s] {
         if (s) s->OnSettings();
     });
     open->image()->preserveAspect = false;
@@ -293,11 +282,11 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const CSMac
     const Ref<CSTopPanel> p(panel);
 
     const std::string loading = LoadingSceneFor(machine);
-    panel->lobbyButton = AddIconButton("Lobby", top, "ui/button_lobby.svg", {-478.0f, 0.0f}, {108.0f, 108.0f},
+    panel->lobbyButton = scenes::AddButton("Lobby", top, "ui/button_lobby.svg", {-478.0f, 0.0f}, {108.0f, 108.0f},
                                        [p, loading] {
                                            if (p) p->OnLobby(loading);
                                        });
-    Button* free = AddIconButton("FreeCoins", top, "ui/button_generic.svg", {0.0f, 0.0f}, {200.0f, 96.0f}, [p] {
+    Button* free = scenes::AddButton("FreeCoins", top, "ui/button_generic.svg", {0.0f, 0.0f}, {200.0f, 96.0f}, [p] {
         if (p) p->OnBuyCoins();
     });
     free->image()->preserveAspect = false;
@@ -310,17 +299,17 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const CSMac
     if (auto* zl = dynamic_cast<CSZLTopPanel*>(panel)) {
         zl->info = info;
         zl->settings = BuildSettingsPanel(canvas);
-        AddIconButton("Settings", top, "ui/button_settings.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
+        scenes::AddButton("Settings", top, "ui/button_settings.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
             if (auto* z = dynamic_cast<CSZLTopPanel*>(p.get())) z->OnSettings();
         });
         // Zombieland's pay table: a smaller button under the settings one.
-        AddIconButton("Info", top, "ui/button_info.svg", {478.0f, -112.0f}, {88.0f, 88.0f}, [p] {
+        scenes::AddButton("Info", top, "ui/button_info.svg", {478.0f, -112.0f}, {88.0f, 88.0f}, [p] {
             if (auto* z = dynamic_cast<CSZLTopPanel*>(p.get())) z->OnInfo();
         });
     } else {
         if (auto* lf = dynamic_cast<CSLFTopPanel*>(panel)) lf->info = info;
         if (auto* cs = dynamic_cast<CSCSTopPanel*>(panel)) cs->info = info;
-        AddIconButton("Info", top, "ui/button_info.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
+        scenes::AddButton("Info", top, "ui/button_info.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
             if (auto* lf = dynamic_cast<CSLFTopPanel*>(p.get())) lf->OnInfo();
             if (auto* cs = dynamic_cast<CSCSTopPanel*>(p.get())) cs->OnInfo();
         });
