@@ -92,6 +92,7 @@ struct MachineKind {
     // The panel's links to its gamble button (null without one) and to the reels.
     void (*linkPanel)(CSBottomPanel*, Button* gamble, CSReels*);
     void (*buildBonusAlert)(Object* alerts, CSReels*, CSBankCoinPanel*);
+    const JourneyKind* journey;  // the top panel's variant and the pay-table page
 };
 
 template <typename T, typename Base>
@@ -482,12 +483,12 @@ const MachineKind kMachines[] = {
          zl->gambleButton = gamble;
          zl->reels = reels;
      },
-     BuildZLBonusAlert},
+     BuildZLBonusAlert, &kZLJourney},
     {"LuckyFarm",
      {"LUCKY FARM", {1.0f, 0.84f, 0.25f, 1.0f}, {1.0f, 0.93f, 0.75f, 1.0f}, {0.62f, 0.38f, 0.18f, 1.0f},
       {0.10f, 0.16f, 0.05f, 1.0f}},
      Add<CSLFReels, CSReels>, Add<CSLFSymbol, CSSymbol>, Add<CSLFFreeGamePanel, CSFreeGamePanel>, true,
-     Add<CSLFBottomPanel, CSBottomPanel>, nullptr, [](CSBottomPanel*, Button*, CSReels*) {}, BuildLFBonusAlert},
+     Add<CSLFBottomPanel, CSBottomPanel>, nullptr, [](CSBottomPanel*, Button*, CSReels*) {}, BuildLFBonusAlert, &kLFJourney},
     {"SevenSlots",
      {"SEVEN SLOTS", {1.0f, 0.22f, 0.25f, 1.0f}, {1.0f, 0.85f, 0.35f, 1.0f}, {0.55f, 0.08f, 0.12f, 1.0f},
       {0.08f, 0.01f, 0.02f, 1.0f}},
@@ -498,7 +499,7 @@ const MachineKind kMachines[] = {
          cs->gamble = gamble;
          cs->reels = reels;
      },
-     BuildCSBonusAlert},
+     BuildCSBonusAlert, &kCSJourney},
 };
 
 const MachineKind& KindOf(const std::string& machine) {
@@ -586,7 +587,7 @@ void BuildMachineScene(const std::string& machine) {
     BuildAlerts(canvas, kind, reels, coins, xp);
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
-    BuildMachineJourney(canvas, machine, data, reels, coins, xp);
+    BuildMachineJourney(canvas, machine, *kind.journey, data, reels, coins, xp);
     BuildSaveNotice(canvas);
 
     // The coin store, over everything else, opened by the "+" at the end of the coin panel.
