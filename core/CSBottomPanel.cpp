@@ -49,23 +49,56 @@ std::int32_t CSBottomPanel::ClampStep(std::int32_t saved) const {
     return std::max<std::int32_t>(1, std::min(maxStep, saved));
 }
 
+namespace {
+
+CSGameSettings* Settings() { return CSGameSettings::instance; }
+
+}  // namespace
+
+void CSBottomPanel::RestoreStep() {
+    CSGameSettings* settings = Settings();
+    switch (_machine) {
+        case Machine::None: return;
+        case Machine::Zombieland: _step = ClampStep(settings ? settings->zombielandBetStep() : 1); return;
+        case Machine::LuckyFarm: _step = ClampStep(settings ? settings->luckyFarmBetStep() : 1); return;
+        case Machine::SevenSlots: _step = ClampStep(settings ? settings->classicSevenBetStep() : 1); return;
+    }
+}
+
+void CSBottomPanel::SaveStep() {
+    CSGameSettings* settings = Settings();
+    if (!settings) return;
+    switch (_machine) {
+        case Machine::None: return;
+        case Machine::Zombieland: settings->set_zombielandBetStep(_step); return;
+        case Machine::LuckyFarm: settings->set_luckyFarmBetStep(_step); return;
+        case Machine::SevenSlots: settings->set_classicSevenBetStep(_step); return;
+    }
+}
+
 void CSBottomPanel::Loaded() {
+    RestoreStep();
     set_totalBet(minBet * _step);
     RefreshBetButtons();
 }
 
+// A locked bet still saves its (unchanged) step, as a press of a bet button always has.
 void CSBottomPanel::OnChangeMultipiler(int val) {
-    if (_betLocked) return;
-    _step = std::clamp<std::int32_t>(_step + val, 1, std::max<std::int32_t>(1, maxStep));
-    set_totalBet(minBet * _step);
-    RefreshBetButtons();
+    if (!_betLocked) {
+        _step = std::clamp<std::int32_t>(_step + val, 1, std::max<std::int32_t>(1, maxStep));
+        set_totalBet(minBet * _step);
+        RefreshBetButtons();
+    }
+    SaveStep();
 }
 
 void CSBottomPanel::OnBetMax() {
-    if (_betLocked) return;
-    _step = std::max<std::int32_t>(1, maxStep);
-    set_totalBet(minBet * _step);
-    RefreshBetButtons();
+    if (!_betLocked) {
+        _step = std::max<std::int32_t>(1, maxStep);
+        set_totalBet(minBet * _step);
+        RefreshBetButtons();
+    }
+    SaveStep();
 }
 
 void CSBottomPanel::WinAmount(float /*value*/) {}
@@ -152,32 +185,7 @@ std::string CSBottomPanel::FormatGeneral(float value) {
     return negative ? "-" + text : text;
 }
 
-namespace {
-
-CSGameSettings* Settings() { return CSGameSettings::instance; }
-
-}  // namespace
-
 // Zombieland
-
-void CSZLBottomPanel::Loaded() {
-    _step = ClampStep(Settings() ? Settings()->zombielandBetStep() : 1);
-    CSBottomPanel::Loaded();
-}
-
-void CSZLBottomPanel::SaveStep() {
-    if (Settings()) Settings()->set_zombielandBetStep(_step);
-}
-
-void CSZLBottomPanel::OnChangeMultipiler(int val) {
-    CSBottomPanel::OnChangeMultipiler(val);
-    SaveStep();
-}
-
-void CSZLBottomPanel::OnBetMax() {
-    CSBottomPanel::OnBetMax();
-    SaveStep();
-}
 
 void CSZLBottomPanel::WinAmount(float value) { set_gamebleInteractable(value > 0.0f); }
 
@@ -196,27 +204,6 @@ void CSZLBottomPanel::OnGameble() {
     });
 }
 
-// LuckyFarm
-
-void CSLFBottomPanel::Loaded() {
-    _step = ClampStep(Settings() ? Settings()->luckyFarmBetStep() : 1);
-    CSBottomPanel::Loaded();
-}
-
-void CSLFBottomPanel::SaveStep() {
-    if (Settings()) Settings()->set_luckyFarmBetStep(_step);
-}
-
-void CSLFBottomPanel::OnChangeMultipiler(int val) {
-    CSBottomPanel::OnChangeMultipiler(val);
-    SaveStep();
-}
-
-void CSLFBottomPanel::OnBetMax() {
-    CSBottomPanel::OnBetMax();
-    SaveStep();
-}
-
 // SevenSlots
 
 void CSCSBottomPanel::Loaded() {
@@ -224,22 +211,7 @@ void CSCSBottomPanel::Loaded() {
         _startPosition = gamble->gameObject()->localPosition();
         SetShowGamble(false, false);
     }
-    _step = ClampStep(Settings() ? Settings()->classicSevenBetStep() : 1);
     CSBottomPanel::Loaded();
-}
-
-void CSCSBottomPanel::SaveStep() {
-    if (Settings()) Settings()->set_classicSevenBetStep(_step);
-}
-
-void CSCSBottomPanel::OnChangeMultipiler(int val) {
-    CSBottomPanel::OnChangeMultipiler(val);
-    SaveStep();
-}
-
-void CSCSBottomPanel::OnBetMax() {
-    CSBottomPanel::OnBetMax();
-    SaveStep();
 }
 
 void CSCSBottomPanel::WinAmount(float value) { SetShowGamble(value > 0.0f, true); }

@@ -52,11 +52,11 @@ public:
     bool CanSpin() const;
     std::int32_t step() const { return _step; }
 
-    // Sets the total bet from the step; the themes first restore the saved step.
+    // Restores the machine's saved step, then sets the total bet from the step.
     virtual void Loaded();
-    // One step up or down (bet buttons), kept within 1 ... maxStep.
+    // One step up or down (bet buttons), kept within 1 ... maxStep, and saved.
     virtual void OnChangeMultipiler(int val);
-    // Straight to the highest step.
+    // Straight to the highest step, and saved.
     virtual void OnBetMax();
     // Runs on every write of `win`.
     virtual void WinAmount(float value);
@@ -81,6 +81,11 @@ public:
     static std::string FormatGeneral(float value);
 
 protected:
+    // The machine whose bet step is saved in the settings; None keeps the step unsaved.
+    enum class Machine { None, Zombieland, LuckyFarm, SevenSlots };
+    CSBottomPanel() = default;
+    explicit CSBottomPanel(Machine machine) : _machine(machine) {}
+
     std::int32_t _totalBet = 0;
     float _win = 0.0f;
     std::int32_t _step = 1;
@@ -93,6 +98,11 @@ protected:
     bool IsBetButton(const engine::Button* button) const;
     // The machine's saved step (1 when never saved), cut to 1 ... maxStep.
     std::int32_t ClampStep(std::int32_t saved) const;
+
+private:
+    Machine _machine = Machine::None;
+    void RestoreStep();
+    void SaveStep();
 };
 
 // Zombieland: a gamble button that is usable while a win is held.
@@ -103,30 +113,23 @@ public:
     // The machine's reel set, whose auto-spin the gamble ends.
     engine::Ref<CSReels> reels;
 
+    CSZLBottomPanel() : CSBottomPanel(Machine::Zombieland) {}
+
     bool gamebleInteractable() const { return _gamebleInteractable; }
     void set_gamebleInteractable(bool value);
 
-    void Loaded() override;
-    void OnChangeMultipiler(int val) override;
-    void OnBetMax() override;
     void WinAmount(float value) override;
     // Stakes the held win on the card gamble.
     void OnGameble();
 
 private:
-    void SaveStep();
     bool _gamebleInteractable = false;
 };
 
 // LuckyFarm: no gamble.
 class CSLFBottomPanel : public CSBottomPanel {
 public:
-    void Loaded() override;
-    void OnChangeMultipiler(int val) override;
-    void OnBetMax() override;
-
-private:
-    void SaveStep();
+    CSLFBottomPanel() : CSBottomPanel(Machine::LuckyFarm) {}
 };
 
 // SevenSlots: a gamble button that slides up while a win is held and away when there is none.
@@ -136,6 +139,8 @@ public:
     CSPart<ICSGamble> gambleGame;
     engine::Ref<CSReels> reels;
 
+    CSCSBottomPanel() : CSBottomPanel(Machine::SevenSlots) {}
+
     bool showGamble() const { return _showGamble; }
     void set_showGamble(bool value) { SetShowGamble(value, true); }
     // Shows (slides up) or hides the gamble button, animated or at once.
@@ -144,14 +149,11 @@ public:
     engine::Tween Move(float y);
 
     void Loaded() override;
-    void OnChangeMultipiler(int val) override;
-    void OnBetMax() override;
     void WinAmount(float value) override;
     // Stakes the held win on the card gamble.
     void OnGamble();
 
 private:
-    void SaveStep();
     engine::Vec2 _startPosition;
     bool _showGamble = true;
 };

@@ -14,24 +14,6 @@ namespace {
 using nrbf::MemberType;
 using nrbf::PrimitiveType;
 
-const std::shared_ptr<const nrbf::ClassInfo>& GameDataClass() {
-    static const auto info = std::make_shared<const nrbf::ClassInfo>(nrbf::ClassInfo{
-        cs_save_format::kGameData,
-        cs_save_format::kLibrary,
-        {"sound", "music", "highscore", "playcount", "ads", "coins", "installDate", "timers", "xp", "level",
-         "installDays", "selectedTheme", "zombielandBetStep", "luckyFarmBetStep", "classicSevenBetStep", "volume"},
-        std::vector<MemberType>{
-            MemberType::Of(PrimitiveType::Boolean), MemberType::Of(PrimitiveType::Boolean),
-            MemberType::Of(PrimitiveType::Single), MemberType::Of(PrimitiveType::UInt32),
-            MemberType::Of(PrimitiveType::Boolean), MemberType::Of(PrimitiveType::Single),
-            MemberType::Of(PrimitiveType::DateTime), MemberType::SystemClass(cs_save_format::kTimers),
-            MemberType::Of(PrimitiveType::Single), MemberType::Of(PrimitiveType::Int32),
-            MemberType::Of(PrimitiveType::Int32), MemberType::String(),
-            MemberType::Of(PrimitiveType::Int32), MemberType::Of(PrimitiveType::Int32),
-            MemberType::Of(PrimitiveType::Int32), MemberType::Of(PrimitiveType::Single)}});
-    return info;
-}
-
 // The runtime's generic map: an empty one has no "KeyValuePairs" member at all.
 std::shared_ptr<const nrbf::ClassInfo> TimersClass(bool withPairs) {
     nrbf::ClassInfo info{cs_save_format::kTimers,
@@ -113,6 +95,107 @@ std::map<std::string, CSTimerData> ReadTimers(const nrbf::Value& v) {
     return timers;
 }
 
+// How each kind of field is declared, written, read and compared in the save stream.
+namespace codec {
+
+template <typename T>
+struct Plain {
+    static bool Equal(const T& a, const T& b) { return a == b; }
+};
+
+struct Boolean : Plain<bool> {
+    static MemberType Type() { return MemberType::Of(PrimitiveType::Boolean); }
+    static nrbf::Value Write(nrbf::Graph&, bool v) { return nrbf::Primitive::Boolean(v); }
+    static bool Read(const nrbf::Object& o, const char* name) { return o.RequirePrimitive(name).AsBoolean(); }
+};
+
+// The game counts with these: infinities and NaN make the record unreadable.
+struct Single : Plain<float> {
+    static MemberType Type() { return MemberType::Of(PrimitiveType::Single); }
+    static nrbf::Value Write(nrbf::Graph&, float v) { return nrbf::Primitive::Single(v); }
+    static float Read(const nrbf::Object& o, const char* name) { return Finite(o.RequirePrimitive(name).AsSingle()); }
+};
+
+struct UInt32 : Plain<std::uint32_t> {
+    static MemberType Type() { return MemberType::Of(PrimitiveType::UInt32); }
+    static nrbf::Value Write(nrbf::Graph&, std::uint32_t v) { return nrbf::Primitive::UInt32(v); }
+    static std::uint32_t Read(const nrbf::Object& o, const char* name) { return o.RequirePrimitive(name).AsUInt32(); }
+};
+
+struct Int32 : Plain<std::int32_t> {
+    static MemberType Type() { return MemberType::Of(PrimitiveType::Int32); }
+    static nrbf::Value Write(nrbf::Graph&, std::int32_t v) { return nrbf::Primitive::Int32(v); }
+    static std::int32_t Read(const nrbf::Object& o, const char* name) { return o.RequirePrimitive(name).AsInt32(); }
+};
+
+// The raw bits, kind included: two dates are the same only with the same kind too.
+struct DateTime {
+    static MemberType Type() { return MemberType::Of(PrimitiveType::DateTime); }
+    static nrbf::Value Write(nrbf::Graph&, const engine::DateTime& v) {
+        return nrbf::Primitive::DateTimeBits(v.ToBinaryRaw());
+    }
+    static engine::DateTime Read(const nrbf::Object& o, const char* name) {
+        try {
+            return engine::DateTime::FromBinaryRaw(o.RequirePrimitive(name).AsDateTimeBits());
+        } catch (const std::out_of_range&) {
+            throw nrbf::Error("date out of range");
+        }
+    }
+    static bool Equal(const engine::DateTime& a, const engine::DateTime& b) {
+        return a.Ticks() == b.Ticks() && a.Kind() == b.Kind();
+    }
+};
+
+// A null or missing text reads as "".
+struct String : Plain<std::string> {
+    static MemberType Type() { return MemberType::String(); }
+    static nrbf::Value Write(nrbf::Graph& graph, const std::string& v) { return &graph.AddString(v); }
+    static std::string Read(const nrbf::Object& o, const char* name) {
+        const nrbf::Value& v = o.RequireMember(name);
+        if (v.IsNull()) return std::string();
+        if (!v.object() || v.object()->kind != nrbf::ObjectKind::String) throw nrbf::Error("not a string");
+        return v.object()->text;
+    }
+};
+
+struct Timers : Plain<CSGameData::Timers> {
+    static MemberType Type() { return MemberType::SystemClass(cs_save_format::kTimers); }
+    static nrbf::Value Write(nrbf::Graph& graph, const CSGameData::Timers& timers) {
+        nrbf::Object& map = graph.AddClass(TimersClass(!timers.empty()));
+        map.members[0] = nrbf::Primitive::Int32(static_cast<std::int32_t>(timers.size()));
+        map.members[1] = &graph.AddClass(std::make_shared<const nrbf::ClassInfo>(nrbf::ClassInfo{
+            cs_save_format::kComparer, std::nullopt, {}, std::vector<MemberType>{}}));
+        map.members[2] = nrbf::Primitive::Int32(timers.empty() ? 0 : HashSize(timers.size()));
+        if (!timers.empty()) {
+            nrbf::Object& pairs = graph.AddArray(MemberType::SystemClass(cs_save_format::kPair), timers.size());
+            std::size_t i = 0;
+            for (const auto& [key, timer] : timers) {
+                nrbf::Object& pair = graph.AddClass(PairClass(), /*valueType=*/true);
+                const nrbf::Object& keyString = graph.AddString(key);
+                pair.members[0] = &keyString;
+                pair.members[1] = &timer.ToNrbf(graph, &keyString);
+                pairs.elements[i++] = &pair;
+            }
+            map.members[3] = &pairs;
+        }
+        return &map;
+    }
+    static CSGameData::Timers Read(const nrbf::Object& o, const char* name) { return ReadTimers(o.RequireMember(name)); }
+};
+
+}  // namespace codec
+
+const std::shared_ptr<const nrbf::ClassInfo>& GameDataClass() {
+#define CS_GAME_DATA_NAME(type, name, initial, kind) #name,
+#define CS_GAME_DATA_TYPE(type, name, initial, kind) codec::kind::Type(),
+    static const auto info = std::make_shared<const nrbf::ClassInfo>(
+        nrbf::ClassInfo{cs_save_format::kGameData, cs_save_format::kLibrary, {CS_GAME_DATA_FIELDS(CS_GAME_DATA_NAME)},
+                        std::vector<MemberType>{CS_GAME_DATA_FIELDS(CS_GAME_DATA_TYPE)}});
+#undef CS_GAME_DATA_NAME
+#undef CS_GAME_DATA_TYPE
+    return info;
+}
+
 }  // namespace
 
 std::int32_t CSGameData::TotalInstallDays(engine::DateTime now) const {
@@ -135,41 +218,12 @@ std::int32_t CSGameData::RewardDay(std::int32_t rewardDayCount, engine::DateTime
 std::string CSGameData::ToNrbf() const {
     nrbf::Graph graph;
     nrbf::Object& root = graph.AddClass(GameDataClass());
-    auto& m = root.members;
-    m[0] = nrbf::Primitive::Boolean(sound);
-    m[1] = nrbf::Primitive::Boolean(music);
-    m[2] = nrbf::Primitive::Single(highscore);
-    m[3] = nrbf::Primitive::UInt32(playcount);
-    m[4] = nrbf::Primitive::Boolean(ads);
-    m[5] = nrbf::Primitive::Single(coins);
-    m[6] = nrbf::Primitive::DateTimeBits(installDate.ToBinaryRaw());
-
-    nrbf::Object& map = graph.AddClass(TimersClass(!timers.empty()));
-    map.members[0] = nrbf::Primitive::Int32(static_cast<std::int32_t>(timers.size()));
-    map.members[1] = &graph.AddClass(std::make_shared<const nrbf::ClassInfo>(nrbf::ClassInfo{
-        cs_save_format::kComparer, std::nullopt, {}, std::vector<MemberType>{}}));
-    map.members[2] = nrbf::Primitive::Int32(timers.empty() ? 0 : HashSize(timers.size()));
-    if (!timers.empty()) {
-        nrbf::Object& pairs = graph.AddArray(MemberType::SystemClass(cs_save_format::kPair), timers.size());
-        std::size_t i = 0;
-        for (const auto& [key, timer] : timers) {
-            nrbf::Object& pair = graph.AddClass(PairClass(), /*valueType=*/true);
-            const nrbf::Object& keyString = graph.AddString(key);
-            pair.members[0] = &keyString;
-            pair.members[1] = &timer.ToNrbf(graph, &keyString);
-            pairs.elements[i++] = &pair;
-        }
-        map.members[3] = &pairs;
-    }
-    m[7] = &map;
-    m[8] = nrbf::Primitive::Single(xp);
-    m[9] = nrbf::Primitive::Int32(level);
-    m[10] = nrbf::Primitive::Int32(installDays);
-    m[11] = &graph.AddString(selectedTheme);
-    m[12] = nrbf::Primitive::Int32(zombielandBetStep);
-    m[13] = nrbf::Primitive::Int32(luckyFarmBetStep);
-    m[14] = nrbf::Primitive::Int32(classicSevenBetStep);
-    m[15] = nrbf::Primitive::Single(volume);
+    // Field by field, in stream order: the objects a field adds to the graph (the timers' map,
+    // the theme's string) take their ids in that order too.
+    std::size_t i = 0;
+#define CS_GAME_DATA_WRITE(type, name, initial, kind) root.members[i++] = codec::kind::Write(graph, name);
+    CS_GAME_DATA_FIELDS(CS_GAME_DATA_WRITE)
+#undef CS_GAME_DATA_WRITE
     return nrbf::Write(root);
 }
 
@@ -189,42 +243,14 @@ CSGameData CSGameData::FromNrbf(std::string_view bytes) {
     }
     const nrbf::Object& o = *root;
     CSGameData d;
-    d.sound = Field("sound", [&] { return o.RequirePrimitive("sound").AsBoolean(); });
-    d.music = Field("music", [&] { return o.RequirePrimitive("music").AsBoolean(); });
-    d.highscore = Field("highscore", [&] { return Finite(o.RequirePrimitive("highscore").AsSingle()); });
-    d.playcount = Field("playcount", [&] { return o.RequirePrimitive("playcount").AsUInt32(); });
-    d.ads = Field("ads", [&] { return o.RequirePrimitive("ads").AsBoolean(); });
-    d.coins = Field("coins", [&] { return Finite(o.RequirePrimitive("coins").AsSingle()); });
-    d.installDate = Field("installDate", [&] {
-        try {
-            return engine::DateTime::FromBinaryRaw(o.RequirePrimitive("installDate").AsDateTimeBits());
-        } catch (const std::out_of_range&) {
-            throw nrbf::Error("date out of range");
-        }
-    });
-    d.timers = Field("timers", [&] { return ReadTimers(o.RequireMember("timers")); });
-    d.xp = Field("xp", [&] { return Finite(o.RequirePrimitive("xp").AsSingle()); });
-    d.level = Field("level", [&] { return o.RequirePrimitive("level").AsInt32(); });
-    d.installDays = Field("installDays", [&] { return o.RequirePrimitive("installDays").AsInt32(); });
-    d.selectedTheme = Field("selectedTheme", [&] {
-        const nrbf::Value& v = o.RequireMember("selectedTheme");
-        if (v.IsNull()) return std::string();
-        if (!v.object() || v.object()->kind != nrbf::ObjectKind::String) throw nrbf::Error("not a string");
-        return v.object()->text;
-    });
-    d.zombielandBetStep = Field("zombielandBetStep", [&] { return o.RequirePrimitive("zombielandBetStep").AsInt32(); });
-    d.luckyFarmBetStep = Field("luckyFarmBetStep", [&] { return o.RequirePrimitive("luckyFarmBetStep").AsInt32(); });
-    d.classicSevenBetStep =
-        Field("classicSevenBetStep", [&] { return o.RequirePrimitive("classicSevenBetStep").AsInt32(); });
-    d.volume = Field("volume", [&] { return Finite(o.RequirePrimitive("volume").AsSingle()); });
+#define CS_GAME_DATA_READ(type, name, initial, kind) d.name = Field(#name, [&] { return codec::kind::Read(o, #name); });
+    CS_GAME_DATA_FIELDS(CS_GAME_DATA_READ)
+#undef CS_GAME_DATA_READ
     return d;
 }
 
 bool CSGameData::operator==(const CSGameData& o) const {
-    return sound == o.sound && music == o.music && highscore == o.highscore && playcount == o.playcount &&
-           ads == o.ads && coins == o.coins && installDate.Ticks() == o.installDate.Ticks() &&
-           installDate.Kind() == o.installDate.Kind() && timers == o.timers && xp == o.xp && level == o.level &&
-           installDays == o.installDays && selectedTheme == o.selectedTheme &&
-           zombielandBetStep == o.zombielandBetStep && luckyFarmBetStep == o.luckyFarmBetStep &&
-           classicSevenBetStep == o.classicSevenBetStep && volume == o.volume;
+#define CS_GAME_DATA_EQUAL(type, name, initial, kind) &&codec::kind::Equal(name, o.name)
+    return true CS_GAME_DATA_FIELDS(CS_GAME_DATA_EQUAL);
+#undef CS_GAME_DATA_EQUAL
 }

@@ -8,26 +8,36 @@
 #include "economy/CSTimerData.h"
 #include "platform/engine/DateTime.h"
 
-// Everything that survives a restart. Fields are declared in the order the save stream
-// holds them; the initialisers are the values of a first start.
+// Every saved field, in the order the save stream holds them: X(type, name, value of a first
+// start, stream kind). The members, the writer, the reader and the comparison all come from this
+// one list, so they cannot disagree on the order.
+#define CS_GAME_DATA_FIELDS(X)                                                                    \
+    X(bool, sound, true, Boolean)                                                                 \
+    X(bool, music, true, Boolean)                                                                 \
+    X(float, highscore, 0.0f, Single)                                                             \
+    X(std::uint32_t, playcount, 0, UInt32)                                                        \
+    X(bool, ads, true, Boolean)                                                                   \
+    X(float, coins, 2500.0f, Single)                                                              \
+    X(engine::DateTime, installDate, CSTime::Now(), DateTime)                                     \
+    X(Timers, timers, {}, Timers)                                                                 \
+    X(float, xp, 0.0f, Single)                                                                    \
+    X(std::int32_t, level, 1, Int32)                                                              \
+    /* TotalInstallDays when the daily reward was last collected */                               \
+    X(std::int32_t, installDays, -1, Int32)                                                       \
+    X(std::string, selectedTheme, {}, String)                                                     \
+    X(std::int32_t, zombielandBetStep, 1, Int32)                                                  \
+    X(std::int32_t, luckyFarmBetStep, 1, Int32)                                                   \
+    X(std::int32_t, classicSevenBetStep, 1, Int32)                                                \
+    X(float, volume, 1.0f, Single)
+
+// Everything that survives a restart.
 class CSGameData {
 public:
-    bool sound = true;
-    bool music = true;
-    float highscore = 0.0f;
-    std::uint32_t playcount = 0;
-    bool ads = true;
-    float coins = 2500.0f;
-    engine::DateTime installDate = CSTime::Now();
-    std::map<std::string, CSTimerData> timers;
-    float xp = 0.0f;
-    std::int32_t level = 1;
-    std::int32_t installDays = -1;  // TotalInstallDays when the daily reward was last collected
-    std::string selectedTheme;
-    std::int32_t zombielandBetStep = 1;
-    std::int32_t luckyFarmBetStep = 1;
-    std::int32_t classicSevenBetStep = 1;
-    float volume = 1.0f;
+    using Timers = std::map<std::string, CSTimerData>;
+
+#define CS_GAME_DATA_MEMBER(type, name, initial, kind) type name = initial;
+    CS_GAME_DATA_FIELDS(CS_GAME_DATA_MEMBER)
+#undef CS_GAME_DATA_MEMBER
 
     // Whole 24-hour periods since the install moment, truncated toward zero: negative while
     // the clock stands before installDate.

@@ -1,14 +1,16 @@
 #pragma once
 // The shell every reward alert of a machine screen shares: a dark full-screen backdrop, the
-// ribbon, the glowing title and the board, authored hidden.
+// ribbon, the glowing title and the board, authored hidden; and the board's reward row.
 #include <string>
 
 #include "app/scenes/SceneKit.h"
 #include "core/CSGlowAnimation.h"
+#include "minigames/CSAlert.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace app::scenes {
 
@@ -64,6 +66,43 @@ T* BuildAlert(engine::Object* alerts, const char* name, const std::string& title
     alert->fireworks = AlertFireworks();
     parts = {o, panel->gameObject(), titleArea};
     return alert;
+}
+
+// The reward's amount on the board, `y` from the board's centre.
+inline engine::RichText* AddRewardLabel(engine::Object* panel, float y = -60.0f) {
+    engine::Object* o = Node("Reward", panel, {0.0f, y}, {760.0f, 150.0f});
+    auto* label = o->AddComponent<engine::RichText>();
+    label->fontSize = 120;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMaxSize = 120;
+    label->resizeTextMinSize = 40;
+    label->fontStyle = engine::FontStyle::Bold;
+    label->set_color({1.0f, 0.86f, 0.3f, 1.0f});
+    label->raycastTarget = false;
+    return label;
+}
+
+// Collect (and, with `withDouble`, Double after a rewarded video and the hidden Share) in the
+// board's "Layout".
+inline void AddRewardButtons(engine::Object* panel, CSAlertRewardAnim* alert, bool withDouble = true) {
+    engine::Object* layout = Node("Layout", panel, {0.0f, -270.0f}, {800.0f, 140.0f});
+    const engine::Ref<CSAlertRewardAnim> a(alert);
+    const float collectX = withDouble ? -190.0f : 0.0f;
+    AddTextButton("Collect", layout, "ui/button_generic.svg", {collectX, 0.0f}, {340.0f, 130.0f}, "COLLECT", [a] {
+        if (a) a->OnCollect();
+    });
+    if (!withDouble) return;
+    engine::Button* twice = AddTextButton("Double", layout, "ui/button_generic.svg", {190.0f, 0.0f}, {340.0f, 130.0f}, "", [a] {
+        if (a) a->OnDouble();
+    });
+    twice->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
+    AddImage("Video", twice->gameObject(), "ui/button_video.svg", {-110.0f, 4.0f}, {90.0f, 90.0f}, false);
+    AddLabel("Text", twice->gameObject(), "X2", {40.0f, 4.0f}, {180.0f, 80.0f}, 60);
+    engine::Button* share = AddTextButton("Share", layout, "ui/button_generic.svg", {0.0f, -150.0f}, {300.0f, 110.0f},
+                                          "SHARE", [a] {
+                                              if (a) a->OnShare();
+                                          });
+    share->gameObject()->SetActive(false);
 }
 
 }  // namespace app::scenes

@@ -29,12 +29,10 @@ constexpr Vec2 kWindowSize{1040.0f, 900.0f};
 constexpr float kCardsY = -60.0f;
 const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
 
+// A stretched button with a caption larger than the alerts' ones.
 Button* AddButton(const char* name, Object* parent, const char* caption, Vec2 position, Vec2 size) {
-    Image* image = AddImage(name, parent, "ui/button_generic.svg", position, size);
-    Object* o = image->gameObject();
-    auto* button = o->AddComponent<Button>();
-    o->AddComponent<CSButtonTap>();
-    AddLabel("Text", o, caption, {0.0f, 4.0f}, {size.x - 60.0f, size.y - 44.0f}, 52);
+    Button* button = scenes::AddButton(name, parent, "ui/button_generic.svg", position, size, {}, false);
+    AddLabel("Text", button->gameObject(), caption, {0.0f, 4.0f}, {size.x - 60.0f, size.y - 44.0f}, 52);
     return button;
 }
 

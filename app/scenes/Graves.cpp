@@ -42,16 +42,6 @@ Image* AddImage(const char* name, Object* parent, std::string sprite, Vec2 posit
     return scenes::AddImage(name, parent, std::move(sprite), position, size, false);
 }
 
-Button* AddButton(const char* name, Object* parent, const char* caption, Vec2 position, Vec2 size) {
-    Image* image = AddImage(name, parent, "ui/button_generic.svg", position, size);
-    image->raycastTarget = true;
-    Object* o = image->gameObject();
-    auto* button = o->AddComponent<Button>();
-    o->AddComponent<CSButtonTap>();
-    if (caption && *caption) AddLabel("Text", o, caption, {0.0f, 4.0f}, {size.x - 60.0f, size.y * 0.6f}, 48);
-    return button;
-}
-
 // What a reward shows: its icon and its amount.
 struct RewardLook {
     const char* icon;
@@ -124,7 +114,6 @@ CSZLBGGrave* BuildGrave(Object* parent, int index, Vec2 position, const CSZLBGHa
 CSZLBGWinAlert* BuildWinAlert(Object* alerts, CSReels* reels, CSBankCoinPanel* coins) {
     scenes::AlertParts parts;
     auto* alert = scenes::BuildAlert<CSZLBGWinAlert>(alerts, "GravesWinAlert", "alerts/title_bonus_game.svg", parts);
-    Object* o = parts.object;
 
     Object* board = parts.panel;
     auto* totals = board->AddComponent<CSLFBGAlertBoard>();
@@ -138,32 +127,12 @@ CSZLBGWinAlert* BuildWinAlert(Object* alerts, CSReels* reels, CSBankCoinPanel* c
     totals->multiplierLabel = AddLabel("Text", multi, "X0", {0.0f, -25.0f}, {320.0f, 90.0f}, 90, kAcid);
     multi->SetActive(false);
     spins->SetActive(false);
-    auto* reward = AddLabel<RichText>("Reward", board, "", {0.0f, -40.0f}, {760.0f, 150.0f}, 120, kGold);
-    reward->resizeTextMinSize = 40;
-
     alert->coinPanel = coins;
-    alert->rewardLabel = reward;
+    alert->rewardLabel = scenes::AddRewardLabel(board, -40.0f);
     alert->boardScript = totals;
     alert->reels = reels;
 
-    // Collect, Double (after a rewarded video) and the hidden Share, in the board's "Layout".
-    Object* layout = Node("Layout", board, {0.0f, -270.0f}, {800.0f, 140.0f});
-    const Ref<CSZLBGWinAlert> a(alert);
-    AddButton("Collect", layout, "COLLECT", {-190.0f, 0.0f}, {340.0f, 130.0f})->onClick.Subscribe(o, [a] {
-        if (a) a->OnCollect();
-    });
-    Button* twice = AddButton("Double", layout, "", {190.0f, 0.0f}, {340.0f, 130.0f});
-    twice->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
-    twice->onClick.Subscribe(o, [a] {
-        if (a) a->OnDouble();
-    });
-    AddImage("Video", twice->gameObject(), "ui/button_video.svg", {-110.0f, 4.0f}, {90.0f, 90.0f});
-    AddLabel("Text", twice->gameObject(), "X2", {40.0f, 4.0f}, {180.0f, 80.0f}, 60);
-    Button* share = AddButton("Share", layout, "SHARE", {0.0f, -150.0f}, {300.0f, 110.0f});
-    share->onClick.Subscribe(o, [a] {
-        if (a) a->OnShare();
-    });
-    share->gameObject()->SetActive(false);
+    scenes::AddRewardButtons(board, alert);
     return alert;
 }
 

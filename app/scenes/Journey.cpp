@@ -28,35 +28,7 @@ using scenes::AddImage;
 using scenes::AddLabel;
 using scenes::Node;
 
-struct PageLook {
-    const char* title;
-    Color titleColor;
-    Color board;    // the page's panel tint
-    Color cell;     // the pay-table cells
-    Color accent;   // captions
-};
-
-PageLook PageLookOf(const std::string& machine) {
-    if (machine == "Zombieland")
-        return {"ZOMBIELAND", {0.71f, 1.0f, 0.29f, 1.0f}, {0.36f, 0.20f, 0.54f, 1.0f}, {0.55f, 0.40f, 0.80f, 1.0f},
-                {0.92f, 0.86f, 1.0f, 1.0f}};
-    if (machine == "LuckyFarm")
-        return {"LUCKY FARM", {1.0f, 0.84f, 0.25f, 1.0f}, {0.62f, 0.38f, 0.18f, 1.0f}, {0.42f, 0.70f, 0.22f, 1.0f},
-                {1.0f, 0.95f, 0.80f, 1.0f}};
-    return {"SEVEN SLOTS", {1.0f, 0.85f, 0.35f, 1.0f}, {0.58f, 0.08f, 0.13f, 1.0f}, {0.85f, 0.20f, 0.25f, 1.0f},
-            {1.0f, 0.92f, 0.70f, 1.0f}};
-}
-
-template <typename F>
-Button* AddIconButton(const char* name, Object* parent, std::string sprite, Vec2 position, Vec2 size, F onClick) {
-    Image* image = AddImage(name, parent, std::move(sprite), position, size);
-    image->preserveAspect = true;
-    Object* o = image->gameObject();
-    auto* button = o->AddComponent<Button>();
-    o->AddComponent<CSButtonTap>();
-    button->onClick.Subscribe(o, std::move(onClick));
-    return button;
-}
+using PageLook = JourneyKind::PageLook;
 
 // A window over the whole canvas: a dark backdrop that takes the pointer while open, and a
 // board, scaled to 0 and transparent until the window appears.
@@ -86,7 +58,7 @@ W* BuildWindow(Object* canvas, const char* name, Vec2 boardSize, Color tint, Obj
 
 void AddCloseButton(Object* board, Vec2 boardSize, CSPanelWindow* window) {
     const Ref<CSPanelWindow> w(window);
-    AddIconButton("Close", board, "ui/button_close.svg", {boardSize.x / 2 - 70.0f, boardSize.y / 2 - 70.0f},
+    scenes::AddButton("Close", board, "ui/button_close.svg", {boardSize.x / 2 - 70.0f, boardSize.y / 2 - 70.0f},
                   {120.0f, 120.0f}, [w] {
                       if (w) w->OnClose();
                   });
@@ -103,27 +75,16 @@ std::string Pays(const CSRule& rule) {
     return text;
 }
 
-std::string BonusRules(const std::string& machine) {
+std::string BonusRules(const JourneyKind& kind) {
     std::string text;
-    for (int count = 3; count <= 5; ++count) {
-        text += "\n" + std::to_string(count) + " " + (machine == "SevenSlots" ? "FREE" : "BONUS") + ": ";
-        if (machine == "Zombieland") {
-            text += "open " + std::to_string(CSZLReel::SettingsForScatter(count)) + " graves for coins, free spins and multipliers";
-        } else if (machine == "LuckyFarm") {
-            const CSLFBonusGameSettings s = CSLFReels::SettingsForScatter(count);
-            text += std::to_string(s.spins) + " mill turns, then " + std::to_string(s.freeSpins) + " free spins";
-        } else {
-            const CSCSBonusGameSettings s = CSCSReels::SettingsForScatter(count);
-            text += std::to_string(s.freeSpins) + " free spins at X" + std::to_string(s.multiplier) + " and " +
-                    CSBottomPanel::FormatGeneral(s.coins) + " coins";
-        }
-    }
+    for (int count = 3; count <= 5; ++count)
+        text += "\n" + std::to_string(count) + " " + kind.scatter + ": " + kind.bonusRule(count);
     return text;
 }
 
 // The rules and the pay table of the machine, from its own data.
-CSInfo* BuildInfoPage(Object* canvas, const std::string& machine, const CSMachineData& data) {
-    const PageLook look = PageLookOf(machine);
+CSInfo* BuildInfoPage(Object* canvas, const JourneyKind& machine, const CSMachineData& data) {
+    const PageLook& look = machine.page;
     constexpr Vec2 kBoard{1000.0f, 1640.0f};
     Object* board = nullptr;
     auto* info = BuildWindow<CSInfo>(canvas, "InfoPage", kBoard, look.board, board);
@@ -160,9 +121,9 @@ CSInfo* BuildInfoPage(Object* canvas, const std::string& machine, const CSMachin
 
     const std::string lines = std::to_string(data.lines.size());
     std::string rules = "Wins pay left to right on " + lines + " lines, in line bets (total bet / " + lines +
-                        "). WILD stands in for every symbol but " + (machine == "SevenSlots" ? "FREE." : "BONUS.");
+                        "). WILD stands in for every symbol but " + machine.scatter + ".";
     rules += BonusRules(machine);
-    if (machine != "LuckyFarm") rules += "\nGamble a win: pick a card higher than the dealer's to double it.";
+    if (machine.gamble) rules += "\nGamble a win: pick a card higher than the dealer's to double it.";
     Text* text = AddLabel("Rules", content, rules, {0.0f, -500.0f}, {900.0f, 480.0f}, 44, look.accent, false);
     text->alignment = TextAnchor::UpperLeft;
     text->resizeTextMinSize = 20;
@@ -202,10 +163,34 @@ void MakeRoom(Object* top) {
     }
 }
 
-CSTopPanel* MakeTopPanel(Object* top, const std::string& machine) {
-    if (machine == "Zombieland") return top->AddComponent<CSZLTopPanel>();
-    if (machine == "LuckyFarm") return top->AddComponent<CSLFTopPanel>();
-    return top->AddComponent<CSCSTopPanel>();
+template <typename T>
+CSTopPanel* AddTopPanel(Object* top) {
+    return top->AddComponent<T>();
+}
+
+// Zombieland: settings, and its pay table through a smaller button under them.
+void AddZLTopButtons(Object* canvas, Object* top, CSTopPanel* panel, CSInfo* info) {
+    auto* zl = static_cast<CSZLTopPanel*>(panel);
+    zl->info = info;
+    zl->settings = BuildSettingsPanel(canvas);
+    const Ref<CSZLTopPanel> p(zl);
+    scenes::AddButton("Settings", top, "ui/button_settings.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
+        if (p) p->OnSettings();
+    });
+    scenes::AddButton("Info", top, "ui/button_info.svg", {478.0f, -112.0f}, {88.0f, 88.0f}, [p] {
+        if (p) p->OnInfo();
+    });
+}
+
+// The others: the pay table.
+template <typename T>
+void AddInfoButton(Object*, Object* top, CSTopPanel* panel, CSInfo* info) {
+    auto* t = static_cast<T*>(panel);
+    t->info = info;
+    const Ref<T> p(t);
+    scenes::AddButton("Info", top, "ui/button_info.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
+        if (p) p->OnInfo();
+    });
 }
 
 }  // namespace
@@ -248,7 +233,7 @@ CSSettingsPanel* BuildSettingsPanel(Object* canvas) {
         if (s) s->OnVolume(v);
     });
 
-    Button* restore = AddIconButton("Restore", content, "ui/button_generic.svg", {0.0f, -300.0f}, {460.0f, 130.0f}, [s] {
+    Button* restore = scenes::AddButton("Restore", content, "ui/button_generic.svg", {0.0f, -300.0f}, {460.0f, 130.0f}, [s] {
         if (s) s->OnRestore();
     });
     restore->image()->preserveAspect = false;
@@ -273,7 +258,7 @@ CSSettingsPanelSmall* BuildSettingsPanelSmall(Object* parent, Vec2 position, CSS
     AddToggle("Sound", popup, {130.0f, 80.0f}, [s](bool on) {
         if (s) s->OnSound(on);
     });
-    Button* open = AddIconButton("Settings", popup, "ui/button_generic.svg", {0.0f, -80.0f}, {420.0f, 120.0f}, [s] {
+    Button* open = scenes::AddButton("Settings", popup, "ui/button_generic.svg", {0.0f, -80.0f}, {420.0f, 120.0f}, [s] {
         if (s) s->OnSettings();
     });
     open->image()->preserveAspect = false;
@@ -281,23 +266,53 @@ CSSettingsPanelSmall* BuildSettingsPanelSmall(Object* parent, Vec2 position, CSS
     return small;
 }
 
-void BuildMachineJourney(Object* canvas, const std::string& machine, const CSMachineData& data, CSReels* reels,
-                         CSBankCoinPanel* coins, CSExperiencePanel* xp) {
+const JourneyKind kZLJourney{
+    {"ZOMBIELAND", {0.71f, 1.0f, 0.29f, 1.0f}, {0.36f, 0.20f, 0.54f, 1.0f}, {0.55f, 0.40f, 0.80f, 1.0f},
+     {0.92f, 0.86f, 1.0f, 1.0f}},
+    "BONUS",
+    [](int count) {
+        return "open " + std::to_string(CSZLReel::SettingsForScatter(count)) + " graves for coins, free spins and multipliers";
+    },
+    true, AddTopPanel<CSZLTopPanel>, AddZLTopButtons};
+
+const JourneyKind kLFJourney{
+    {"LUCKY FARM", {1.0f, 0.84f, 0.25f, 1.0f}, {0.62f, 0.38f, 0.18f, 1.0f}, {0.42f, 0.70f, 0.22f, 1.0f},
+     {1.0f, 0.95f, 0.80f, 1.0f}},
+    "BONUS",
+    [](int count) {
+        const CSLFBonusGameSettings s = CSLFReels::SettingsForScatter(count);
+        return std::to_string(s.spins) + " mill turns, then " + std::to_string(s.freeSpins) + " free spins";
+    },
+    false, AddTopPanel<CSLFTopPanel>, AddInfoButton<CSLFTopPanel>};
+
+const JourneyKind kCSJourney{
+    {"SEVEN SLOTS", {1.0f, 0.85f, 0.35f, 1.0f}, {0.58f, 0.08f, 0.13f, 1.0f}, {0.85f, 0.20f, 0.25f, 1.0f},
+     {1.0f, 0.92f, 0.70f, 1.0f}},
+    "FREE",
+    [](int count) {
+        const CSCSBonusGameSettings s = CSCSReels::SettingsForScatter(count);
+        return std::to_string(s.freeSpins) + " free spins at X" + std::to_string(s.multiplier) + " and " +
+               CSBottomPanel::FormatGeneral(s.coins) + " coins";
+    },
+    true, AddTopPanel<CSCSTopPanel>, AddInfoButton<CSCSTopPanel>};
+
+void BuildMachineJourney(Object* canvas, const std::string& machine, const JourneyKind& kind, const CSMachineData& data,
+                         CSReels* reels, CSBankCoinPanel* coins, CSExperiencePanel* xp) {
     Object* top = canvas->Find("TopPanel");
     if (!top) return;
     MakeRoom(top);
-    CSTopPanel* panel = MakeTopPanel(top, machine);
+    CSTopPanel* panel = kind.addTopPanel(top);
     panel->coinPanel = coins;
     panel->xpPanel = xp;
     panel->reels = reels;
     const Ref<CSTopPanel> p(panel);
 
     const std::string loading = LoadingSceneFor(machine);
-    panel->lobbyButton = AddIconButton("Lobby", top, "ui/button_lobby.svg", {-478.0f, 0.0f}, {108.0f, 108.0f},
+    panel->lobbyButton = scenes::AddButton("Lobby", top, "ui/button_lobby.svg", {-478.0f, 0.0f}, {108.0f, 108.0f},
                                        [p, loading] {
                                            if (p) p->OnLobby(loading);
                                        });
-    Button* free = AddIconButton("FreeCoins", top, "ui/button_generic.svg", {0.0f, 0.0f}, {200.0f, 96.0f}, [p] {
+    Button* free = scenes::AddButton("FreeCoins", top, "ui/button_generic.svg", {0.0f, 0.0f}, {200.0f, 96.0f}, [p] {
         if (p) p->OnBuyCoins();
     });
     free->image()->preserveAspect = false;
@@ -306,25 +321,7 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const CSMac
     panel->_getCoinText =
         AddLabel("Text", free->gameObject(), "Get +500 coins", {28.0f, 3.0f}, {124.0f, 70.0f}, 28);
 
-    CSInfo* info = BuildInfoPage(canvas, machine, data);
-    if (auto* zl = dynamic_cast<CSZLTopPanel*>(panel)) {
-        zl->info = info;
-        zl->settings = BuildSettingsPanel(canvas);
-        AddIconButton("Settings", top, "ui/button_settings.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
-            if (auto* z = dynamic_cast<CSZLTopPanel*>(p.get())) z->OnSettings();
-        });
-        // Zombieland's pay table: a smaller button under the settings one.
-        AddIconButton("Info", top, "ui/button_info.svg", {478.0f, -112.0f}, {88.0f, 88.0f}, [p] {
-            if (auto* z = dynamic_cast<CSZLTopPanel*>(p.get())) z->OnInfo();
-        });
-    } else {
-        if (auto* lf = dynamic_cast<CSLFTopPanel*>(panel)) lf->info = info;
-        if (auto* cs = dynamic_cast<CSCSTopPanel*>(panel)) cs->info = info;
-        AddIconButton("Info", top, "ui/button_info.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
-            if (auto* lf = dynamic_cast<CSLFTopPanel*>(p.get())) lf->OnInfo();
-            if (auto* cs = dynamic_cast<CSCSTopPanel*>(p.get())) cs->OnInfo();
-        });
-    }
+    kind.addTopButtons(canvas, top, panel, BuildInfoPage(canvas, kind, data));
 }
 
 }  // namespace app

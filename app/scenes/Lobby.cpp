@@ -6,7 +6,6 @@
 #include "app/scenes/Journey.h"
 #include "app/scenes/Loading.h"
 #include "app/scenes/LobbyData.h"
-#include "app/scenes/LobbyKit.h"
 #include "app/scenes/LobbyWheel.h"
 #include "app/scenes/Machines.h"
 #include "app/scenes/SceneKit.h"
@@ -28,7 +27,7 @@ namespace {
 using namespace engine;
 using scenes::AddImage;
 using scenes::AddLabel;
-using scenes::AddLobbyButton;
+using scenes::AddButton;
 using scenes::Node;
 
 constexpr float kWorldPerCanvas = 0.01f;
@@ -104,7 +103,7 @@ void BuildTopPanel(Object* canvas, CSBankCoinPanel*& coins, CSMenuToggle*& menu)
 
     coins = BuildCoins(top);
     // Opens the store once it is built (BuildLobby).
-    Button* store = AddLobbyButton("Store", top, "lobby/button_store.svg", {390.0f, 0.0f}, {260.0f, 104.0f}, nullptr);
+    Button* store = AddButton("Store", top, "lobby/button_store.svg", {390.0f, 0.0f}, {260.0f, 104.0f}, nullptr);
     store->image()->preserveAspect = false;
 }
 
@@ -136,7 +135,7 @@ void BuildTiles(Object* canvas, CSGameLobby* lobby) {
         auto* back = tile->AddComponent<CSGameBack>();
         back->data = list->scenes.back();
         const Ref<Object> t(tile);
-        Button* play = AddLobbyButton("Image", tile, "", {0.0f, 0.0f}, {600.0f, 800.0f}, [l, t] {
+        Button* play = AddButton("Image", tile, "", {0.0f, 0.0f}, {600.0f, 800.0f}, [l, t] {
             if (l && t) l->OnPlay(t.get());
         });
         back->image = play->image();
@@ -179,7 +178,7 @@ void BuildDaily(Object* canvas, const LobbyData& data, CSBankCoinPanel* coins) {
         daily->days.push_back(day);
     }
     const Ref<CSLobbyDailyReward> d(daily);
-    Button* collect = AddLobbyButton("Collect", panel, "ui/button_generic.svg", {0.0f, -116.0f}, {300.0f, 96.0f}, [d] {
+    Button* collect = AddButton("Collect", panel, "ui/button_generic.svg", {0.0f, -116.0f}, {300.0f, 96.0f}, [d] {
         if (d) d->OnCollect();
     });
     collect->image()->preserveAspect = false;

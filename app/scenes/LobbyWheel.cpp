@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/scenes/AlertKit.h"
-#include "app/scenes/LobbyKit.h"
 #include "app/scenes/SceneKit.h"
 #include "minigames/CSLobbyWheelAlert.h"
 #include "platform/ui/UI.h"
@@ -14,7 +13,7 @@ namespace {
 using namespace engine;
 using scenes::AddImage;
 using scenes::AddLabel;
-using scenes::AddLobbyButton;
+using scenes::AddButton;
 using scenes::Node;
 
 const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
@@ -46,35 +45,15 @@ void BuildPrize(Object* canvas, CSBonusWheel* wheel, CSBankCoinPanel* coins) {
     alert->mainWheel = wheel;
     wheel->alert = alert;
     AddLabel("Caption", parts.panel, "BONUS WHEEL PRIZE", {0.0f, 170.0f}, {740.0f, 80.0f}, 56);
-    auto* reward = AddLabel<RichText>("Reward", parts.panel, "", {0.0f, -40.0f}, {760.0f, 150.0f}, 120, kGold);
-    reward->resizeTextMinSize = 40;
-    alert->rewardLabel = reward;
-
-    Object* layout = Node("Layout", parts.panel, {0.0f, -270.0f}, {800.0f, 140.0f});
-    const Ref<CSLobbyWheelAlert> a(alert);
-    Button* collect = AddLobbyButton("Collect", layout, "ui/button_generic.svg", {-190.0f, 0.0f}, {340.0f, 130.0f}, [a] {
-        if (a) a->OnCollect();
-    });
-    collect->image()->preserveAspect = false;
-    AddLabel("Text", collect->gameObject(), "COLLECT", {0.0f, 4.0f}, {280.0f, 78.0f}, 48);
-    Button* twice = AddLobbyButton("Double", layout, "ui/button_generic.svg", {190.0f, 0.0f}, {340.0f, 130.0f}, [a] {
-        if (a) a->OnDouble();
-    });
-    twice->image()->preserveAspect = false;
-    twice->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
-    AddImage("Video", twice->gameObject(), "ui/button_video.svg", {-110.0f, 4.0f}, {90.0f, 90.0f}, false);
-    AddLabel("Text", twice->gameObject(), "X2", {40.0f, 4.0f}, {180.0f, 80.0f}, 60);
-    Button* share = AddLobbyButton("Share", layout, "ui/button_generic.svg", {0.0f, -150.0f}, {300.0f, 110.0f}, [a] {
-        if (a) a->OnShare();
-    });
-    share->gameObject()->SetActive(false);
+    alert->rewardLabel = scenes::AddRewardLabel(parts.panel, -40.0f);
+    scenes::AddRewardButtons(parts.panel, alert);
 }
 
 }  // namespace
 
 void BuildLobbyWheelButton(Object* canvas, CSGameLobby* lobby) {
     const Ref<CSGameLobby> l(lobby);
-    Button* button = AddLobbyButton("WheelButton", canvas, "lobby/wheel_button.svg", {390.0f, -850.0f}, {180.0f, 180.0f}, [l] {
+    Button* button = AddButton("WheelButton", canvas, "lobby/wheel_button.svg", {390.0f, -850.0f}, {180.0f, 180.0f}, [l] {
         if (l) l->OnWheel();
     });
     Object* o = button->gameObject();
@@ -139,14 +118,14 @@ CSBonusWheel* BuildWheelWindow(Object* canvas, const LobbyData& data, CSBankCoin
     AddImage("Pointer", content, "lobby/wheel_pointer.svg", {0.0f, kWheelY + 440.0f}, {150.0f, 188.0f}, false);
 
     const Ref<CSBonusWheel> w(wheel);
-    Button* spin = AddLobbyButton("Spin", content, "ui/button_spin.svg", {0.0f, -720.0f}, {230.0f, 230.0f}, [w] {
+    Button* spin = AddButton("Spin", content, "ui/button_spin.svg", {0.0f, -720.0f}, {230.0f, 230.0f}, [w] {
         if (w) w->OnSpin();
     });
     spin->transition = Selectable::Transition::SpriteSwap;
     spin->spriteState.pressedSprite = "ui/button_spin_pressed.svg";
     spin->spriteState.disabledSprite = "ui/button_spin_disabled.svg";
     wheel->spinButton = spin;
-    Button* close = AddLobbyButton("Close", content, "ui/button_close.svg", {440.0f, 800.0f}, {120.0f, 120.0f}, [w] {
+    Button* close = AddButton("Close", content, "ui/button_close.svg", {440.0f, 800.0f}, {120.0f, 120.0f}, [w] {
         if (w) w->OnClose();
     });
     wheel->closeButton = close;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "app/scenes/Gamble.h"
@@ -49,8 +49,12 @@ namespace app {
 namespace {
 
 using namespace engine;
+using scenes::AddButton;
 using scenes::AddImage;
 using scenes::AddLabel;
+using scenes::AddRewardButtons;
+using scenes::AddRewardLabel;
+using scenes::AddTextButton;
 using scenes::Node;
 
 // Experience curve of every screen that shows the bar: level l needs
@@ -75,26 +79,25 @@ struct Look {
     Color camera;
 };
 
-Look LookOf(const std::string& machine) {
-    if (machine == "Zombieland")
-        return {"ZOMBIELAND", {0.71f, 1.0f, 0.29f, 1.0f}, {0.85f, 0.72f, 1.0f, 1.0f}, {0.42f, 0.26f, 0.62f, 1.0f},
-                {0.03f, 0.01f, 0.06f, 1.0f}};
-    if (machine == "LuckyFarm")
-        return {"LUCKY FARM", {1.0f, 0.84f, 0.25f, 1.0f}, {1.0f, 0.93f, 0.75f, 1.0f}, {0.62f, 0.38f, 0.18f, 1.0f},
-                {0.10f, 0.16f, 0.05f, 1.0f}};
-    return {"SEVEN SLOTS", {1.0f, 0.22f, 0.25f, 1.0f}, {1.0f, 0.85f, 0.35f, 1.0f}, {0.55f, 0.08f, 0.12f, 1.0f},
-            {0.08f, 0.01f, 0.02f, 1.0f}};
-}
+// Everything that sets one machine's screen apart, looked up once per scene (kMachines below).
+struct MachineKind {
+    const char* name;
+    Look look;
+    CSReels* (*addReels)(Object*);
+    CSSymbol* (*addSymbol)(Object*);
+    CSFreeGamePanel* (*addFreeGamePanel)(Object*);
+    bool freeGameBet;  // the free game page shows the bet
+    CSBottomPanel* (*addBottomPanel)(Object*);
+    void (*onGamble)(CSBottomPanel*);  // the gamble button's tap; null: the panel has no gamble button
+    // The panel's links to its gamble button (null without one) and to the reels.
+    void (*linkPanel)(CSBottomPanel*, Button* gamble, CSReels*);
+    void (*buildBonusAlert)(Object* alerts, CSReels*, CSBankCoinPanel*);
+    const JourneyKind* journey;  // the top panel's variant and the pay-table page
+};
 
-template <typename F>
-Button* AddButton(const char* name, Object* parent, std::string sprite, Vec2 position, Vec2 size, F onClick) {
-    Image* image = AddImage(name, parent, std::move(sprite), position, size);
-    image->preserveAspect = true;
-    Object* o = image->gameObject();
-    auto* button = o->AddComponent<Button>();
-    o->AddComponent<CSButtonTap>();
-    button->onClick.Subscribe(o, std::move(onClick));
-    return button;
+template <typename T, typename Base>
+Base* Add(Object* o) {
+    return o->AddComponent<T>();
 }
 
 // Space presses the spin button, like a tap on it.
@@ -147,30 +150,24 @@ CSExperiencePanel* BuildExperience(Object* top) {
     return xp;
 }
 
-CSBottomPanel* MakePanel(Object* o, const std::string& machine) {
-    if (machine == "Zombieland") return o->AddComponent<CSZLBottomPanel>();
-    if (machine == "LuckyFarm") return o->AddComponent<CSLFBottomPanel>();
-    return o->AddComponent<CSCSBottomPanel>();
-}
-
-CSBottomPanel* BuildBottomPanel(Object* canvas, const std::string& machine, const CSMachineData& data,
-                                const Look& look, Ref<CSReels>& reelsRef) {
+CSBottomPanel* BuildBottomPanel(Object* canvas, const MachineKind& kind, const CSMachineData& data,
+                                Ref<CSReels>& reelsRef) {
+    const Look& look = kind.look;
     Object* panelObject = CreateUIObject("BottomPanel", canvas);
     RectTransform::Of(panelObject)->Set({0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 500.0f});
 
-    CSBottomPanel* panel = MakePanel(panelObject, machine);
+    CSBottomPanel* panel = kind.addBottomPanel(panelObject);
     const Ref<CSBottomPanel> p(panel);
 
     // The gamble button sits behind the panel's background: it shows above the panel's top
     // edge, and the SevenSlots one slides down out of sight when there is nothing to gamble.
     Button* gamble = nullptr;
-    if (machine != "LuckyFarm") {
+    if (kind.onGamble) {
         // Shown, its lower edge meets the panel's top edge (250); hidden one height lower, it is
         // wholly behind the panel.
         gamble = AddButton(CSBottomPanel::kGambleButtonTag, panelObject, "ui/button_generic.svg", {-330.0f, 305.0f},
-                           {300.0f, 110.0f}, [p] {
-                               if (auto* zl = dynamic_cast<CSZLBottomPanel*>(p.get())) zl->OnGameble();
-                               if (auto* cs = dynamic_cast<CSCSBottomPanel*>(p.get())) cs->OnGamble();
+                           {300.0f, 110.0f}, [p, onGamble = kind.onGamble] {
+                               if (p) onGamble(p.get());
                            });
         gamble->image()->preserveAspect = false;
         gamble->set_interactable(false);
@@ -231,8 +228,7 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const std::string& machine, cons
     panel->winLabel = win;
     panel->minBet = data.minBet;
     panel->maxStep = data.maxStep;
-    if (auto* zl = dynamic_cast<CSZLBottomPanel*>(panel)) zl->gambleButton = gamble;
-    if (auto* cs = dynamic_cast<CSCSBottomPanel*>(panel)) cs->gamble = gamble;
+    kind.linkPanel(panel, gamble, reelsRef.get());
     return panel;
 }
 
@@ -280,26 +276,17 @@ Prefab FrameEffect() {
     });
 }
 
-CSReels* MakeReels(Object* o, const std::string& machine) {
-    if (machine == "Zombieland") return o->AddComponent<CSZLReel>();
-    if (machine == "LuckyFarm") return o->AddComponent<CSLFReels>();
-    return o->AddComponent<CSCSReels>();
+// Zombieland's tiles frame a win in the colour of its line.
+CSSymbol* AddZLSymbol(Object* o) {
+    auto* zl = o->AddComponent<CSZLSymbol>();
+    for (int n = 1; n <= 20; ++n) zl->paylineFrameTextures.push_back("machines/Zombieland/frames/frame_" + std::to_string(n) + ".svg");
+    return zl;
 }
 
-CSSymbol* MakeSymbol(Object* o, const std::string& machine) {
-    if (machine == "Zombieland") {
-        auto* zl = o->AddComponent<CSZLSymbol>();
-        for (int n = 1; n <= 20; ++n) zl->paylineFrameTextures.push_back("machines/Zombieland/frames/frame_" + std::to_string(n) + ".svg");
-        return zl;
-    }
-    if (machine == "LuckyFarm") return o->AddComponent<CSLFSymbol>();
-    return o->AddComponent<CSCSSymbol>();
-}
-
-CSReels* BuildReels(Object* canvas, const std::string& machine, const CSMachineData& data, Object* effects) {
+CSReels* BuildReels(Object* canvas, const MachineKind& kind, const CSMachineData& data, Object* effects) {
     Object* reelsObject = Node("Reels", canvas, {0.0f, kReelsY}, kReelsSize);
     reelsObject->AddComponent<RectMask2D>();
-    auto* reels = MakeReels(reelsObject, machine);
+    auto* reels = kind.addReels(reelsObject);
     reels->lines = data.lines;
     reelsObject->AddComponent<CSReelsAnimation>();
     reelsObject->AddComponent<CSExpandWild>();
@@ -324,7 +311,7 @@ CSReels* BuildReels(Object* canvas, const std::string& machine, const CSMachineD
     auto* picture = tileObject->AddComponent<Image>();
     picture->preserveAspect = true;
     picture->raycastTarget = false;
-    CSSymbol* symbol = MakeSymbol(tileObject, machine);
+    CSSymbol* symbol = kind.addSymbol(tileObject);
     symbol->data = data.data;
     symbol->wildExpand = data.wildExpand;
     symbol->wildExpandStay = data.wildExpandStay;
@@ -341,7 +328,8 @@ CSReels* BuildReels(Object* canvas, const std::string& machine, const CSMachineD
 }
 
 // The page view above the reels: page 0 the machine's title, page 1 the free game's counts.
-CSFreeGamePanel* BuildPages(Object* canvas, const std::string& machine, const Look& look, CSReels* reels) {
+CSFreeGamePanel* BuildPages(Object* canvas, const MachineKind& kind, CSReels* reels) {
+    const Look& look = kind.look;
     constexpr Vec2 kPageSize{1080.0f, 290.0f};
     Object* view = Node("Pages", canvas, {0.0f, 660.0f}, kPageSize);
     view->AddComponent<RectMask2D>();
@@ -363,15 +351,12 @@ CSFreeGamePanel* BuildPages(Object* canvas, const std::string& machine, const Lo
 
     Object* free = Node("FreeGame", content, {0.0f, 0.0f}, kPageSize);
     Image* back = free->AddComponent<Image>();
-    back->set_sprite("machines/" + machine + "/free_game.svg");
+    back->set_sprite(std::string("machines/") + kind.name + "/free_game.svg");
     back->raycastTarget = false;
-    CSFreeGamePanel* panel = nullptr;
-    if (machine == "Zombieland") panel = free->AddComponent<CSZLFreeGamePanel>();
-    else if (machine == "LuckyFarm") panel = free->AddComponent<CSLFFreeGamePanel>();
-    else panel = free->AddComponent<CSCSFreeGamePanel>();
+    CSFreeGamePanel* panel = kind.addFreeGamePanel(free);
     const Color gold{1.0f, 0.86f, 0.3f, 1.0f};
     // The page's boxes: spins left, total win and (not on Zombieland, whose page has no bet) the bet.
-    const bool withBet = machine != "Zombieland";
+    const bool withBet = kind.freeGameBet;
     const float leftX = withBet ? -290.0f : -145.0f;
     const float winX = withBet ? 0.0f : 145.0f;
     Object* left = Node("Left", free, {leftX, -40.0f}, {250.0f, 120.0f});
@@ -393,51 +378,7 @@ CSFreeGamePanel* BuildPages(Object* canvas, const std::string& machine, const Lo
     return panel;
 }
 
-Button* AddTextButton(const char* name, Object* parent, const char* sprite, Vec2 position, Vec2 size,
-                      const char* caption, std::function<void()> onClick) {
-    Button* button = AddButton(name, parent, sprite, position, size, std::move(onClick));
-    button->image()->preserveAspect = false;
-    if (caption && *caption) AddLabel("Text", button->gameObject(), caption, {0.0f, 4.0f}, {size.x - 60.0f, size.y * 0.6f}, 48);
-    return button;
-}
-
-// Collect (and, with a reward, Double and the hidden Share) in the board's "Layout".
-void AddRewardButtons(Object* panel, CSAlertRewardAnim* alert, bool withDouble) {
-    Object* layout = Node("Layout", panel, {0.0f, -270.0f}, {800.0f, 140.0f});
-    const Ref<CSAlertRewardAnim> a(alert);
-    const float collectX = withDouble ? -190.0f : 0.0f;
-    AddTextButton("Collect", layout, "ui/button_generic.svg", {collectX, 0.0f}, {340.0f, 130.0f}, "COLLECT", [a] {
-        if (a) a->OnCollect();
-    });
-    if (!withDouble) return;
-    Button* twice = AddTextButton("Double", layout, "ui/button_generic.svg", {190.0f, 0.0f}, {340.0f, 130.0f}, "", [a] {
-        if (a) a->OnDouble();
-    });
-    twice->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
-    Image* video = AddImage("Video", twice->gameObject(), "ui/button_video.svg", {-110.0f, 4.0f}, {90.0f, 90.0f});
-    video->raycastTarget = false;
-    AddLabel("Text", twice->gameObject(), "X2", {40.0f, 4.0f}, {180.0f, 80.0f}, 60);
-    Button* share = AddTextButton("Share", layout, "ui/button_generic.svg", {0.0f, -150.0f}, {300.0f, 110.0f}, "SHARE",
-                                  [a] {
-                                      if (a) a->OnShare();
-                                  });
-    share->gameObject()->SetActive(false);
-}
-
-Text* AddRewardLabel(Object* panel) {
-    Object* o = Node("Reward", panel, {0.0f, -60.0f}, {760.0f, 150.0f});
-    auto* label = o->AddComponent<RichText>();
-    label->fontSize = 120;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMaxSize = 120;
-    label->resizeTextMinSize = 40;
-    label->fontStyle = FontStyle::Bold;
-    label->set_color({1.0f, 0.86f, 0.3f, 1.0f});
-    label->raycastTarget = false;
-    return label;
-}
-
-void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSBankCoinPanel* coins,
+void BuildAlerts(Object* canvas, const MachineKind& kind, CSReels* reels, CSBankCoinPanel* coins,
                  CSExperiencePanel* xp) {
     Object* alerts = CreateUIObject("Alerts", canvas);
     RectTransform::Of(alerts)->Stretch();
@@ -448,7 +389,7 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
     total->coinPanel = coins;
     AddLabel("Caption", parts.panel, "FREE GAME WIN", {0.0f, 170.0f}, {700.0f, 80.0f}, 60);
     total->rewardLabel = AddRewardLabel(parts.panel);
-    AddRewardButtons(parts.panel, total, true);
+    AddRewardButtons(parts.panel, total);
     reels->rewardAlert = total;
 
     // The level reached, with its coin reward and the stars that fan out under the title.
@@ -470,54 +411,101 @@ void BuildAlerts(Object* canvas, const std::string& machine, CSReels* reels, CSB
     AddLabel("Caption", parts.panel, "LEVEL", {0.0f, 230.0f}, {400.0f, 70.0f}, 56);
     level->level = AddLabel("Level", parts.panel, "1", {0.0f, 120.0f}, {400.0f, 150.0f}, 140, {1.0f, 1.0f, 1.0f, 1.0f});
     level->rewardLabel = AddRewardLabel(parts.panel);
-    AddRewardButtons(parts.panel, level, true);
+    AddRewardButtons(parts.panel, level);
     const Ref<CSLevelUpAlert> levelRef(level);
     xp->alert = [levelRef](std::int32_t reached) {
         if (levelRef) levelRef->Appear(reached, nullptr);
     };
 
     // The theme's bonus.
-    if (machine == "SevenSlots") {
-        auto* bonus = scenes::BuildAlert<CSCSWinAlert>(alerts, "BonusAlert", "alerts/title_free_spins.svg", parts);
-        bonus->coinPanel = coins;
-        bonus->reels = reels;
-        auto* board = parts.panel->AddComponent<CSLFBGAlertBoard>();
-        Object* spins = Node("FreeSpins", parts.panel, {-180.0f, 170.0f}, {340.0f, 170.0f});
-        AddLabel("Caption", spins, "FREE SPINS", {0.0f, 50.0f}, {320.0f, 60.0f}, 44);
-        board->freeSpinsGameObject = spins;
-        board->freeSpinsLabel = AddLabel("Text", spins, "0", {0.0f, -30.0f}, {320.0f, 100.0f}, 96);
-        Object* multi = Node("Multiplier", parts.panel, {180.0f, 170.0f}, {340.0f, 170.0f});
-        AddLabel("Caption", multi, "MULTIPLIER", {0.0f, 50.0f}, {320.0f, 60.0f}, 44);
-        board->multiplierGameObject = multi;
-        board->multiplierLabel = AddLabel("Text", multi, "X0", {0.0f, -30.0f}, {320.0f, 100.0f}, 96);
-        Object* wild = Node("ExpandWild", parts.panel, {0.0f, 60.0f}, {600.0f, 60.0f});
-        AddLabel("Text", wild, "EXPANDING WILDS", {0.0f, 0.0f}, {600.0f, 60.0f}, 44);
-        wild->SetActive(false);
-        board->expandWildGameObject = wild;
-        bonus->boardScript = board;
-        bonus->rewardLabel = AddRewardLabel(parts.panel);
-        AddRewardButtons(parts.panel, bonus, true);
-        if (auto* cs = dynamic_cast<CSCSReels*>(reels)) cs->alert = bonus;
-    } else if (machine == "Zombieland") {
-        auto* start = scenes::BuildAlert<CSZLBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
-        start->reels = reels;
-        AddLabel("Text", parts.panel, "OPEN THE GRAVES\nAND FIND YOUR REWARDS!", {0.0f, 80.0f}, {740.0f, 260.0f}, 64);
-        const Ref<CSZLBGStartAlert> a(start);
-        Object* layout = Node("Layout", parts.panel, {0.0f, -270.0f}, {800.0f, 140.0f});
-        AddTextButton("Start", layout, "ui/button_generic.svg", {0.0f, 0.0f}, {340.0f, 130.0f}, "START", [a] {
-            if (a) a->OnCollect();
-        });
-        if (auto* zl = dynamic_cast<CSZLReel*>(reels)) zl->alert = start;
-    } else {
-        auto* start = scenes::BuildAlert<CSLFBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
-        AddLabel("Text", parts.panel, "SPIN THE MILL\nAND WIN FREE SPINS!", {0.0f, 80.0f}, {740.0f, 260.0f}, 64);
-        const Ref<CSLFBGStartAlert> a(start);
-        Object* layout = Node("Layout", parts.panel, {0.0f, -270.0f}, {800.0f, 140.0f});
-        AddTextButton("Start", layout, "ui/button_generic.svg", {0.0f, 0.0f}, {340.0f, 130.0f}, "START", [a] {
-            if (a) a->OnStart();
-        });
-        if (auto* lf = dynamic_cast<CSLFReels*>(reels)) lf->alert = start;
-    }
+    kind.buildBonusAlert(alerts, reels, coins);
+}
+
+// The bonus alerts: SevenSlots' free spins, and the start of the Zombieland and LuckyFarm
+// bonus games.
+void BuildCSBonusAlert(Object* alerts, CSReels* reels, CSBankCoinPanel* coins) {
+    scenes::AlertParts parts;
+    auto* bonus = scenes::BuildAlert<CSCSWinAlert>(alerts, "BonusAlert", "alerts/title_free_spins.svg", parts);
+    bonus->coinPanel = coins;
+    bonus->reels = reels;
+    auto* board = parts.panel->AddComponent<CSLFBGAlertBoard>();
+    Object* spins = Node("FreeSpins", parts.panel, {-180.0f, 170.0f}, {340.0f, 170.0f});
+    AddLabel("Caption", spins, "FREE SPINS", {0.0f, 50.0f}, {320.0f, 60.0f}, 44);
+    board->freeSpinsGameObject = spins;
+    board->freeSpinsLabel = AddLabel("Text", spins, "0", {0.0f, -30.0f}, {320.0f, 100.0f}, 96);
+    Object* multi = Node("Multiplier", parts.panel, {180.0f, 170.0f}, {340.0f, 170.0f});
+    AddLabel("Caption", multi, "MULTIPLIER", {0.0f, 50.0f}, {320.0f, 60.0f}, 44);
+    board->multiplierGameObject = multi;
+    board->multiplierLabel = AddLabel("Text", multi, "X0", {0.0f, -30.0f}, {320.0f, 100.0f}, 96);
+    Object* wild = Node("ExpandWild", parts.panel, {0.0f, 60.0f}, {600.0f, 60.0f});
+    AddLabel("Text", wild, "EXPANDING WILDS", {0.0f, 0.0f}, {600.0f, 60.0f}, 44);
+    wild->SetActive(false);
+    board->expandWildGameObject = wild;
+    bonus->boardScript = board;
+    bonus->rewardLabel = AddRewardLabel(parts.panel);
+    AddRewardButtons(parts.panel, bonus);
+    if (auto* cs = dynamic_cast<CSCSReels*>(reels)) cs->alert = bonus;
+}
+
+void BuildZLBonusAlert(Object* alerts, CSReels* reels, CSBankCoinPanel*) {
+    scenes::AlertParts parts;
+    auto* start = scenes::BuildAlert<CSZLBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
+    start->reels = reels;
+    AddLabel("Text", parts.panel, "OPEN THE GRAVES\nAND FIND YOUR REWARDS!", {0.0f, 80.0f}, {740.0f, 260.0f}, 64);
+    const Ref<CSZLBGStartAlert> a(start);
+    Object* layout = Node("Layout", parts.panel, {0.0f, -270.0f}, {800.0f, 140.0f});
+    AddTextButton("Start", layout, "ui/button_generic.svg", {0.0f, 0.0f}, {340.0f, 130.0f}, "START", [a] {
+        if (a) a->OnCollect();
+    });
+    if (auto* zl = dynamic_cast<CSZLReel*>(reels)) zl->alert = start;
+}
+
+void BuildLFBonusAlert(Object* alerts, CSReels* reels, CSBankCoinPanel*) {
+    scenes::AlertParts parts;
+    auto* start = scenes::BuildAlert<CSLFBGStartAlert>(alerts, "BonusStartAlert", "alerts/title_bonus_game.svg", parts);
+    AddLabel("Text", parts.panel, "SPIN THE MILL\nAND WIN FREE SPINS!", {0.0f, 80.0f}, {740.0f, 260.0f}, 64);
+    const Ref<CSLFBGStartAlert> a(start);
+    Object* layout = Node("Layout", parts.panel, {0.0f, -270.0f}, {800.0f, 140.0f});
+    AddTextButton("Start", layout, "ui/button_generic.svg", {0.0f, 0.0f}, {340.0f, 130.0f}, "START", [a] {
+        if (a) a->OnStart();
+    });
+    if (auto* lf = dynamic_cast<CSLFReels*>(reels)) lf->alert = start;
+}
+
+const MachineKind kMachines[] = {
+    {"Zombieland",
+     {"ZOMBIELAND", {0.71f, 1.0f, 0.29f, 1.0f}, {0.85f, 0.72f, 1.0f, 1.0f}, {0.42f, 0.26f, 0.62f, 1.0f},
+      {0.03f, 0.01f, 0.06f, 1.0f}},
+     Add<CSZLReel, CSReels>, AddZLSymbol, Add<CSZLFreeGamePanel, CSFreeGamePanel>, false,
+     Add<CSZLBottomPanel, CSBottomPanel>, [](CSBottomPanel* p) { static_cast<CSZLBottomPanel*>(p)->OnGameble(); },
+     [](CSBottomPanel* p, Button* gamble, CSReels* reels) {
+         auto* zl = static_cast<CSZLBottomPanel*>(p);
+         zl->gambleButton = gamble;
+         zl->reels = reels;
+     },
+     BuildZLBonusAlert, &kZLJourney},
+    {"LuckyFarm",
+     {"LUCKY FARM", {1.0f, 0.84f, 0.25f, 1.0f}, {1.0f, 0.93f, 0.75f, 1.0f}, {0.62f, 0.38f, 0.18f, 1.0f},
+      {0.10f, 0.16f, 0.05f, 1.0f}},
+     Add<CSLFReels, CSReels>, Add<CSLFSymbol, CSSymbol>, Add<CSLFFreeGamePanel, CSFreeGamePanel>, true,
+     Add<CSLFBottomPanel, CSBottomPanel>, nullptr, [](CSBottomPanel*, Button*, CSReels*) {}, BuildLFBonusAlert, &kLFJourney},
+    {"SevenSlots",
+     {"SEVEN SLOTS", {1.0f, 0.22f, 0.25f, 1.0f}, {1.0f, 0.85f, 0.35f, 1.0f}, {0.55f, 0.08f, 0.12f, 1.0f},
+      {0.08f, 0.01f, 0.02f, 1.0f}},
+     Add<CSCSReels, CSReels>, Add<CSCSSymbol, CSSymbol>, Add<CSCSFreeGamePanel, CSFreeGamePanel>, true,
+     Add<CSCSBottomPanel, CSBottomPanel>, [](CSBottomPanel* p) { static_cast<CSCSBottomPanel*>(p)->OnGamble(); },
+     [](CSBottomPanel* p, Button* gamble, CSReels* reels) {
+         auto* cs = static_cast<CSCSBottomPanel*>(p);
+         cs->gamble = gamble;
+         cs->reels = reels;
+     },
+     BuildCSBonusAlert, &kCSJourney},
+};
+
+const MachineKind& KindOf(const std::string& machine) {
+    for (const MachineKind& kind : kMachines)
+        if (machine == kind.name) return kind;
+    throw std::invalid_argument("no machine scene named \"" + machine + "\"");
 }
 
 }  // namespace
@@ -541,7 +529,8 @@ void BuildManagers() {
 
 void BuildMachineScene(const std::string& machine) {
     const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine), machine);
-    const Look look = LookOf(machine);
+    const MachineKind& kind = KindOf(machine);
+    const Look& look = kind.look;
 
     BuildManagers();
 
@@ -575,32 +564,30 @@ void BuildMachineScene(const std::string& machine) {
     CSExperiencePanel* xp = BuildExperience(top);
 
     Object* effects = CreateUIObject("Effects", nullptr);
-    CSReels* reels = BuildReels(canvas, machine, data, effects);
+    CSReels* reels = BuildReels(canvas, kind, data, effects);
     Image* frame = AddImage("ReelFrame", canvas, "machines/" + machine + "/reel_frame.svg", {0.0f, kReelsY}, kFrameSize);
     frame->raycastTarget = false;
     // Win effects draw over the reels and their frame.
     effects->SetParent(canvas);
     RectTransform::Of(effects)->Stretch();
-    BuildPages(canvas, machine, look, reels);
+    BuildPages(canvas, kind, reels);
 
     AddLabel("LineInfo", canvas, std::to_string(data.lines.size()) + " LINES", {0.0f, kReelsY - kFrameSize.y / 2 - 50.0f},
              {600.0f, 60.0f}, 44, look.accent);
 
     Ref<CSReels> reelsRef(reels);
-    CSBottomPanel* panel = BuildBottomPanel(canvas, machine, data, look, reelsRef);
+    CSBottomPanel* panel = BuildBottomPanel(canvas, kind, data, reelsRef);
     panel->coins = coins;
     panel->xp = xp;
     reels->basePanel = panel;
-    if (auto* zl = dynamic_cast<CSZLBottomPanel*>(panel)) zl->reels = reels;
-    if (auto* cs = dynamic_cast<CSCSBottomPanel*>(panel)) cs->reels = reels;
     auto* hold = panel->spinButton->gameObject()->AddComponent<CSSpinButtonHold>();
     hold->control = reels->GetComponent<CSReelAutoSpin>();
 
     BuildGambleWindow(canvas, panel);
-    BuildAlerts(canvas, machine, reels, coins, xp);
+    BuildAlerts(canvas, kind, reels, coins, xp);
     BuildGravesWindow(canvas, reels);
     BuildMillGame(canvas, reels, coins);
-    BuildMachineJourney(canvas, machine, data, reels, coins, xp);
+    BuildMachineJourney(canvas, machine, *kind.journey, data, reels, coins, xp);
     BuildSaveNotice(canvas);
 
     // The coin store, over everything else, opened by the "+" at the end of the coin panel.

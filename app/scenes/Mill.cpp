@@ -48,19 +48,6 @@ Image* AddImage(const char* name, Object* parent, std::string sprite, Vec2 posit
     return scenes::AddImage(name, parent, std::move(sprite), position, size, false);
 }
 
-template <typename F>
-Button* AddButton(const char* name, Object* parent, const char* sprite, const char* caption, Vec2 position, Vec2 size,
-                  F onClick) {
-    Image* image = AddImage(name, parent, sprite, position, size);
-    image->raycastTarget = true;
-    Object* o = image->gameObject();
-    auto* button = o->AddComponent<Button>();
-    o->AddComponent<CSButtonTap>();
-    if (caption && *caption) AddLabel("Text", o, caption, {0.0f, 4.0f}, {size.x - 60.0f, size.y * 0.6f}, 48);
-    button->onClick.Subscribe(o, std::move(onClick));
-    return button;
-}
-
 // While the mill is open it takes the keys: space turns the mill, the rest does nothing (the
 // machine's spin key must not reach the reels under it).
 class CSLFBGKeys : public Component, public KeyHandler {
@@ -202,10 +189,9 @@ CSLFBonusGame* BuildWindow(Object* canvas, const CSLFBGMillData& data) {
     game->millArrowsLabel = badge("MillArrows", "Mill \nArrows: 1", 250.0f);
 
     const Ref<CSLFBonusGame> g(game);
-    Button* spin = AddButton("Spin", root, "ui/button_spin.svg", "", {0.0f, -810.0f}, {230.0f, 230.0f}, [g] {
+    Button* spin = scenes::AddButton("Spin", root, "ui/button_spin.svg", {0.0f, -810.0f}, {230.0f, 230.0f}, [g] {
         if (g) g->OnSpin();
     });
-    spin->image()->preserveAspect = true;
     spin->transition = Selectable::Transition::SpriteSwap;
     spin->spriteState.pressedSprite = "ui/button_spin_pressed.svg";
     spin->spriteState.disabledSprite = "ui/button_spin_disabled.svg";
@@ -242,35 +228,8 @@ CSLFBSWinAlert* BuildWinAlert(Object* canvas, CSBankCoinPanel* coins) {
     board->expandWildGameObject = wild;
     alert->boardScript = board;
 
-    Object* rewardObject = Node("Reward", panel, {0.0f, -60.0f}, {760.0f, 150.0f});
-    auto* reward = rewardObject->AddComponent<RichText>();
-    reward->fontSize = 120;
-    reward->resizeTextForBestFit = true;
-    reward->resizeTextMaxSize = 120;
-    reward->resizeTextMinSize = 40;
-    reward->fontStyle = FontStyle::Bold;
-    reward->set_color(kGold);
-    reward->raycastTarget = false;
-    alert->rewardLabel = reward;
-
-    // Collect, Double (after a rewarded video) and the hidden Share, in the board's "Layout".
-    Object* layout = Node("Layout", panel, {0.0f, -270.0f}, {800.0f, 140.0f});
-    const Ref<CSLFBSWinAlert> a(alert);
-    Button* collect = AddButton("Collect", layout, "ui/button_generic.svg", "COLLECT", {-190.0f, 0.0f},
-                                {340.0f, 130.0f}, [a] {
-                                    if (a) a->OnCollect();
-                                });
-    collect->image()->preserveAspect = false;
-    Button* twice = AddButton("Double", layout, "ui/button_generic.svg", "", {190.0f, 0.0f}, {340.0f, 130.0f}, [a] {
-        if (a) a->OnDouble();
-    });
-    twice->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
-    AddImage("Video", twice->gameObject(), "ui/button_video.svg", {-110.0f, 4.0f}, {90.0f, 90.0f});
-    AddLabel("Text", twice->gameObject(), "X2", {40.0f, 4.0f}, {180.0f, 80.0f}, 60);
-    Button* share = AddButton("Share", layout, "ui/button_generic.svg", "SHARE", {0.0f, -150.0f}, {300.0f, 110.0f}, [a] {
-        if (a) a->OnShare();
-    });
-    share->gameObject()->SetActive(false);
+    alert->rewardLabel = scenes::AddRewardLabel(panel);
+    scenes::AddRewardButtons(panel, alert);
     return alert;
 }
 

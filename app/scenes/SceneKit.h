@@ -1,14 +1,17 @@
 #pragma once
-// Small builders shared by the scene files: centred rectangles, pictures and bold labels.
+// Small builders shared by the scene files: centred rectangles, pictures, bold labels and buttons.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
+#include "economy/CSButtonTap.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 namespace app::scenes {
@@ -42,6 +45,28 @@ T* AddLabel(const char* name, engine::Object* parent, std::string text, engine::
     label->set_color(color);
     label->raycastTarget = false;
     return label;
+}
+
+// A picture that is a button with the tap sound. `preserveAspect` keeps an icon's shape; an
+// empty `onClick` leaves the subscribing to the caller.
+inline engine::Button* AddButton(const char* name, engine::Object* parent, std::string sprite, engine::Vec2 position,
+                                 engine::Vec2 size, std::function<void()> onClick = {}, bool preserveAspect = true) {
+    engine::Image* image = AddImage(name, parent, std::move(sprite), position, size);
+    image->preserveAspect = preserveAspect;
+    engine::Object* o = image->gameObject();
+    auto* button = o->AddComponent<engine::Button>();
+    o->AddComponent<CSButtonTap>();
+    if (onClick) button->onClick.Subscribe(o, std::move(onClick));
+    return button;
+}
+
+// A button whose picture stretches to `size`, with a bold `caption` over it ("" for none).
+inline engine::Button* AddTextButton(const char* name, engine::Object* parent, std::string sprite, engine::Vec2 position,
+                                     engine::Vec2 size, const char* caption, std::function<void()> onClick = {}) {
+    engine::Button* button = AddButton(name, parent, std::move(sprite), position, size, std::move(onClick), false);
+    if (caption && *caption)
+        AddLabel("Text", button->gameObject(), caption, {0.0f, 4.0f}, {size.x - 60.0f, size.y * 0.6f}, 48);
+    return button;
 }
 
 // A dark rim `width` units wide around a label laid out like AddLabel's: eight copies of the

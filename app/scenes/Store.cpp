@@ -41,11 +41,9 @@ void InstallLocalStore() {
     purchases::PurchaseService::Install(std::make_shared<purchases::LocalPurchaseService>(std::move(options)));
 }
 
+// The window's picture buttons, their pictures stretched to `size`.
 Button* AddButton(const char* name, Object* parent, const char* sprite, Vec2 position, Vec2 size) {
-    Image* image = AddImage(name, parent, sprite, position, size);
-    auto* button = image->gameObject()->AddComponent<Button>();
-    image->gameObject()->AddComponent<CSButtonTap>();
-    return button;
+    return scenes::AddButton(name, parent, sprite, position, size, {}, false);
 }
 
 // A little pile of coins: bigger packs show more of them.
