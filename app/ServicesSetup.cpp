@@ -4,11 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdNetworksManager.h"
 #include "ads/AdsExternal.h"
 #include "app/Automation.h"
 #include "consent/GDPRConsent.h"
 #include "platform/engine/Object.h"
 #include "platform/sdk/consent/LocalConsentDialog.h"
+#include "platform/sdk/remoteconfig/RemoteConfigSource.h"
+#include "platform/storage/Prefs.h"
+#include "services/FirebaseInitializer.h"
+#include "services/FirebaseRemoteConfigController.h"
 
 namespace app {
 namespace {
@@ -40,6 +45,48 @@ public:
     }
 };
 
+using Remote = FirebaseRemoteConfigController;
+
+// Advertising reads the remote values through this.
+class RemoteForAds final : public AdNetworks::IAdsRemoteValues {
+public:
+    bool IsUpdated() const override { return Remote::isUpdated(); }
+    std::optional<std::string> GetString(const std::string& key) const override {
+        const auto values = Remote::Values();
+        auto it = values.find(key);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+};
+RemoteForAds& ForAds() {
+    static RemoteForAds r;
+    return r;
+}
+
+remote_sdk::LocalRemoteConfig& RemoteSource() {
+    static remote_sdk::LocalRemoteConfig source;
+    return source;
+}
+
+// A command-line address is kept in the settings; an empty one forgets it.
+std::string KeptSetting(const char* key, const std::string& given) {
+    if (!given.empty()) {
+        engine::Prefs::SetString(key, given == "none" ? "" : given);
+    }
+    return engine::Prefs::GetString(key, "");
+}
+
+json RemoteState() {
+    json values = json::object();
+    for (const auto& [k, v] : Remote::Values()) values[k] = v;
+    json state = {{"updated", Remote::isUpdated()}, {"values", values}};
+    state["freeCoins"] = Remote::GetValue<int>("rewarded_coins_amount", 500);
+    if (auto* m = AdNetworks::AdNetworksManager::existing())
+        state["interstitialDelay"] = m->settingsDefault->interstitialUnits().adUnit()->intervals.DelayCurrent();
+    if (Remote* c = Remote::instance()) state["failedFetches"] = c->failedFetches();
+    return state;
+}
+
 bool BoolArg(const json& req, const char* name) {
     const json& v = Automation::Arg(req, name);
     if (!v.is_boolean()) throw AutomationError(std::string("\"") + name + "\" must be true or false");
@@ -67,10 +114,17 @@ void SetUpServices(const Options& o) {
     consent_sdk::ConsentPlugin::SetCurrent(&Dialog());
     AdNetworks::AdsExternal::SetConsent(&forAds);
     engine::Object::Create("GDPRConsent")->AddComponent<GDPRConsent>();
+
+    RemoteSource().url = KeptSetting("remote_config_url", o.remoteConfigUrl);
+    remote_sdk::RemoteConfigSource::SetCurrent(&RemoteSource());
+    AdNetworks::AdsExternal::SetRemote(&ForAds());
+    FirebaseInitializer::instance();
+    if (Remote* remote = Remote::instance())
+        remote->onUpdated.Subscribe(&ForAds(), [] { ForAds().onUpdated.Invoke(); });
 }
 
 void InstallServicesAutomation() {
-    Automation::AddStateProvider([](json& state) { state["services"] = {{"consent", ConsentState()}}; });
+    Automation::AddStateProvider([](json& state) { state["services"] = {{"consent", ConsentState()}, {"remote", RemoteState()}}; });
     Automation::AddCommand("consent", ConsentCommand);
 }
 
