@@ -7,12 +7,17 @@
 #include "ads/AdNetworksManager.h"
 #include "ads/AdsExternal.h"
 #include "app/Automation.h"
+#include "consent/GAIDGetter.h"
 #include "consent/GDPRConsent.h"
+#include "consent/NetworkStatsSender.h"
+#include "minigames/CSAlertServices.h"
+#include "platform/net/Http.h"
 #include "platform/engine/Object.h"
 #include "platform/sdk/consent/LocalConsentDialog.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSource.h"
 #include "platform/storage/Prefs.h"
 #include "services/FirebaseInitializer.h"
+#include "services/FirebaseLogger.h"
 #include "services/FirebaseRemoteConfigController.h"
 
 namespace app {
@@ -87,6 +92,14 @@ json RemoteState() {
     return state;
 }
 
+// The alerts' level reports reach the stats sender.
+class AlertStats final : public ICSAlertStats {
+public:
+    void SubmitScore(std::int32_t score, bool newRecord) override {
+        if (NetworkStatsSender* s = NetworkStatsSender::instance()) s->SubmitScore(score, newRecord);
+    }
+};
+
 bool BoolArg(const json& req, const char* name) {
     const json& v = Automation::Arg(req, name);
     if (!v.is_boolean()) throw AutomationError(std::string("\"") + name + "\" must be true or false");
@@ -99,6 +112,23 @@ json ConsentState() {
     answers["analytics"] = c && c->isConsentAnalyticsSet() ? json(c->isConsentAnalytics()) : json(nullptr);
     answers["ads"] = c && c->isConsentAdsSet() ? json(c->isConsentAds()) : json(nullptr);
     return answers;
+}
+
+json AnalyticsState() {
+    json state = {{"advertisingId", GAIDGetter::isGaidSet()}, {"statsServer", !NetworkStatsSender::baseUrl.empty()},
+                  {"online", net::Reachability::IsReachable()}};
+    FirebaseLogger* logger = FirebaseLogger::instance();
+    NetworkStatsSender* stats = NetworkStatsSender::instance();
+    state["queuedEvents"] = logger ? logger->queued() : 0;
+    state["queuedReports"] = stats ? stats->queued() : 0;
+    state["sentReports"] = stats ? stats->sentRequests() : 0;
+    return state;
+}
+
+// QA knobs: whether the network counts as reachable.
+json ServicesKnobs(const json& req) {
+    if (req.contains("online")) net::Reachability::SetReachable(BoolArg(req, "online"));
+    return {{"online", net::Reachability::IsReachable()}};
 }
 
 json ConsentCommand(const json& req) {
@@ -119,13 +149,19 @@ void SetUpServices(const Options& o) {
     remote_sdk::RemoteConfigSource::SetCurrent(&RemoteSource());
     AdNetworks::AdsExternal::SetRemote(&ForAds());
     FirebaseInitializer::instance();
+    FirebaseLogger::instance();
+    NetworkStatsSender::baseUrl = KeptSetting("stats_url", o.statsUrl);
+    NetworkStatsSender::instance();
+    static AlertStats alertStats;
+    CSAlertServices::SetStats(&alertStats);
     if (Remote* remote = Remote::instance())
         remote->onUpdated.Subscribe(&ForAds(), [] { ForAds().onUpdated.Invoke(); });
 }
 
 void InstallServicesAutomation() {
-    Automation::AddStateProvider([](json& state) { state["services"] = {{"consent", ConsentState()}, {"remote", RemoteState()}}; });
+    Automation::AddStateProvider([](json& state) { state["services"] = {{"consent", ConsentState()}, {"remote", RemoteState()}, {"analytics", AnalyticsState()}}; });
     Automation::AddCommand("consent", ConsentCommand);
+    Automation::AddCommand("services", ServicesKnobs);
 }
 
 }  // namespace app
