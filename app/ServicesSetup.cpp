@@ -25,10 +25,7 @@ namespace {
 
 using nlohmann::json;
 
-consent_sdk::LocalConsentDialog& Dialog() {
-    static consent_sdk::LocalConsentDialog dialog;
-    return dialog;
-}
+consent_sdk::LocalConsentDialog& Dialog() { return LocalConsent(); }
 
 // The ad manager starts with the player's ads answer: at once when it is known, otherwise
 // when it arrives (once).
@@ -137,6 +134,11 @@ json ConsentCommand(const json& req) {
 }
 
 }  // namespace
+
+consent_sdk::LocalConsentDialog& LocalConsent() {
+    static consent_sdk::LocalConsentDialog dialog;
+    return dialog;
+}
 
 void SetUpServices(const Options& o) {
     static ConsentForAds forAds;
