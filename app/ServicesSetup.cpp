@@ -9,7 +9,9 @@
 #include "app/Automation.h"
 #include "consent/GAIDGetter.h"
 #include "consent/GDPRConsent.h"
+#include "consent/MobileNativePopupsController.h"
 #include "consent/NetworkStatsSender.h"
+#include "consent/RateUsPopupController.h"
 #include "minigames/CSAlertServices.h"
 #include "platform/net/Http.h"
 #include "platform/engine/Object.h"
@@ -128,6 +130,19 @@ json ServicesKnobs(const json& req) {
     return {{"online", net::Reachability::IsReachable()}};
 }
 
+json PopupsState() {
+    auto* c = MobileNativePopupsController::instance();
+    return {{"showing", MobileNativePopupsController::isShowingNow()}, {"queued", c ? c->queued() : 0}};
+}
+
+// Shows the rate-us prompt's rate dialog now, as a scene control would (QA).
+json RateUsCommand(const json&) {
+    RateUsPopupController* r = RateUsPopupController::instance();
+    if (!r) throw AutomationError("the rate-us prompt is not available");
+    r->RateUsDialogShow();
+    return {{"popups", PopupsState()}};
+}
+
 json ConsentCommand(const json& req) {
     Dialog().Change({BoolArg(req, "analytics"), BoolArg(req, "ads")});
     return {{"consent", ConsentState()}};
@@ -154,6 +169,8 @@ void SetUpServices(const Options& o) {
     FirebaseLogger::instance();
     NetworkStatsSender::baseUrl = KeptSetting("stats_url", o.statsUrl);
     NetworkStatsSender::instance();
+    MobileNativePopupsController::storeAddress = "https://play.google.com";
+    RateUsPopupController::instance();
     static AlertStats alertStats;
     CSAlertServices::SetStats(&alertStats);
     if (Remote* remote = Remote::instance())
@@ -161,9 +178,10 @@ void SetUpServices(const Options& o) {
 }
 
 void InstallServicesAutomation() {
-    Automation::AddStateProvider([](json& state) { state["services"] = {{"consent", ConsentState()}, {"remote", RemoteState()}, {"analytics", AnalyticsState()}}; });
+    Automation::AddStateProvider([](json& state) { state["services"] = {{"consent", ConsentState()}, {"remote", RemoteState()}, {"analytics", AnalyticsState()}, {"popups", PopupsState()}}; });
     Automation::AddCommand("consent", ConsentCommand);
     Automation::AddCommand("services", ServicesKnobs);
+    Automation::AddCommand("rate_us", RateUsCommand);
 }
 
 }  // namespace app

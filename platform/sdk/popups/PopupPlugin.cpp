@@ -57,7 +57,7 @@ void LocalPopups::Show(PopupSpec spec) {
     engine::Object* dim = engine::CreateUIObject("Dim", root);
     engine::RectTransform::Of(dim)->Stretch();
     dim->AddComponent<engine::Image>()->set_color(engine::Color::black().WithAlpha(0.6f));
-    const float height = 420.0f + 160.0f * static_cast<float>(spec.buttons.size());
+    const float height = 380.0f + 160.0f * static_cast<float>(spec.buttons.size());
     engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {900.0f, height}, {0.95f, 0.95f, 0.97f, 1.0f});
     float y = height / 2.0f - 90.0f;
     Label("Title", panel, spec.title, {0.0f, y}, {820.0f, 90.0f}, 64, kInk, true);
