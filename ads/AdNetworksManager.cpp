@@ -1,6 +1,5 @@
 #include "ads/AdNetworksManager.h"
 
-#include <sstream>
 
 #include "ads/AdsExternal.h"
 #include "ads/AdsMessage.h"
@@ -189,10 +188,18 @@ void AdNetworksManager::ConfigureAdBreak(AdUnitDelayed* unit) {
     popup->SetTimings(unit->adsBreakingTimingsCurrent());
 }
 
-void AdNetworksManager::ShowInterstitial() { ShowInterstitial(false, std::function<void()>()); }
-void AdNetworksManager::ShowInterstitial(const std::string& identifier) { ShowInterstitial(nullptr, identifier); }
-void AdNetworksManager::ShowInterstitial(std::function<void()> onAdClosed) { ShowInterstitial(std::move(onAdClosed), ""); }
+void AdNetworksManager::ShowInterstitial() { _ShowInterstitial(nullptr, "", false); }
+void AdNetworksManager::ShowInterstitial(const std::string& identifier) { _ShowInterstitial(nullptr, identifier, false); }
+void AdNetworksManager::ShowInterstitial(std::function<void()> onAdClosed) { _ShowInterstitial(std::move(onAdClosed), "", false); }
+void AdNetworksManager::ShowInterstitial(std::function<void()> onAdClosed, const std::string& identifier) {
+    _ShowInterstitial(std::move(onAdClosed), identifier, false);
+}
+void AdNetworksManager::ShowInterstitial(bool isForced, const std::string& identifier) { _ShowInterstitial(nullptr, identifier, isForced); }
 void AdNetworksManager::ShowInterstitial(bool isForced, std::function<void()> onAdClosed) {
+    _ShowInterstitial(std::move(onAdClosed), "", isForced);
+}
+
+void AdNetworksManager::_ShowInterstitial(std::function<void()> onAdClosed, const std::string& identifier, bool isForced) {
     Log("Show Interstitial ...");
     if (!AdsEnabled()) {
         Log("NoAds");
@@ -206,47 +213,9 @@ void AdNetworksManager::ShowInterstitial(bool isForced, std::function<void()> on
         Log("Not showing interstitial! (Rewarded is showing now!)");
         return;
     }
-    MaxAdsInterstitialAdUnit* unit = GetInterstitial("");
+    MaxAdsInterstitialAdUnit* unit = GetInterstitial(identifier);
     ConfigureAdBreak(unit);
     unit->Show(std::move(onAdClosed), isForced, false);
-}
-
-void AdNetworksManager::ShowInterstitial(std::function<void()> onAdClosed, const std::string& identifier) {
-    Log("Show Interstitial ...");
-    if (!AdsEnabled()) {
-        Log("NoAds");
-        return;
-    }
-    if (!_isInitialized) {
-        Log("Not initialized!");
-        return;
-    }
-    if (IsShowingRewardedVideo()) {
-        Log("Not showing interstitial! (Rewarded is showing now!)");
-        return;
-    }
-    MaxAdsInterstitialAdUnit* unit = GetInterstitial(identifier);
-    ConfigureAdBreak(unit);
-    unit->Show(std::move(onAdClosed), false, false);
-}
-
-void AdNetworksManager::ShowInterstitial(bool isForced, const std::string& identifier) {
-    Log("Show Interstitial ...");
-    if (!AdsEnabled()) {
-        Log("NoAds");
-        return;
-    }
-    if (!_isInitialized) {
-        Log("Not initialized!");
-        return;
-    }
-    if (IsShowingRewardedVideo()) {
-        Log("Not showing interstitial! (Rewarded is showing now!)");
-        return;
-    }
-    MaxAdsInterstitialAdUnit* unit = GetInterstitial(identifier);
-    ConfigureAdBreak(unit);
-    unit->Show(nullptr, isForced, false);
 }
 
 void AdNetworksManager::ShowRewardedVideo(std::function<void(bool)> onRewardVideoWatched, const std::string& identifier,
@@ -266,9 +235,7 @@ void AdNetworksManager::ShowRewardedVideo(std::function<void(bool)> onRewardVide
 }
 
 void AdNetworksManager::ShowBanner(const std::string& unitName, const std::string& placement, bool isForced) {
-    std::ostringstream t;
-    t << engine::Time::time();
-    Log("Show Banner (s) " + unitName + " " + placement + " " + t.str());
+    Log("Show Banner (s) " + unitName + " " + placement + " " + Number(engine::Time::time()));
     if (_isInitialized) {
         GetBanner(unitName)->Show(isForced);
         return;

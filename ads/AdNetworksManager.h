@@ -105,6 +105,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void _ShowInterstitial(std::function<void()> onAdClosed, const std::string& identifier, bool isForced);
     engine::Sequence WaitForInitCo(std::function<void()> action);
     engine::Sequence ConsentStep(std::uint64_t generation);
     engine::Sequence StartStep(std::uint64_t generation);

@@ -1,7 +1,6 @@
 #include "ads/AdUnit.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "ads/AdNetworksHelper.h"
 #include "ads/AdNetworksManager.h"
@@ -11,16 +10,6 @@
 #include "platform/storage/Prefs.h"
 
 namespace AdNetworks {
-namespace {
-
-std::string Seconds(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-}  // namespace
-
 AdUnit::AdUnit() : c(std::make_unique<CallerContainer>()) {}
 
 AdUnit::~AdUnit() { *_alive = false; }
@@ -128,7 +117,7 @@ void AdUnit::Show(bool isForced) {
         Log("Show skip, cuz unit already waiting for showing!");
         return;
     }
-    Log(std::string("Show ") + Name(loadStatus()) + "  " + Seconds(engine::Time::time()));
+    Log(std::string("Show ") + Name(loadStatus()) + "  " + Number(engine::Time::time()));
     if (IsInterstitialAdsDisabled()) {
         Log("Ads is disabled!");
         return;
@@ -200,7 +189,7 @@ engine::Sequence AdUnit::WaitInitAndLoad(std::function<void()> action) {
             _AdsNotShowedHandler();
         }
     } else {
-        Log("Wait FAIL (" + Seconds(timer) + ")");
+        Log("Wait FAIL (" + Number(timer) + ")");
         isWaitForShowing = false;
         // The caller still gets its answer: the show did not take place.
         _AdsNotShowedHandler();
@@ -248,7 +237,7 @@ void AdUnit::OnLoadingFailed() {
     const float delay = _retryDelay;
     _retryDelay = std::min(_retryDelay * 2.0f, kRetryMax);
     if (h->isInternetConnectionAvailable()) {
-        Log("Retry after " + Seconds(delay) + "s...");
+        Log("Retry after " + Number(delay) + "s...");
         RetryLoadAfter(delay);
     } else {
         Log("NO INTERNET - waiting");

@@ -1,6 +1,5 @@
 #include "ads/AdUnitKinds.h"
 
-#include <sstream>
 
 #include "ads/AdNetworksManager.h"
 #include "ads/OmnarisMainThreadDispatcher.h"
@@ -56,9 +55,7 @@ void BannerAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
 }
 
 void BannerAdUnit::Hide() {
-    std::ostringstream t;
-    t << engine::Time::time();
-    Log("Hide    " + t.str());
+    Log("Hide    " + Number(engine::Time::time()));
     ++_timeShowWait;  // withdraws a waiting forced show
     // A hidden banner stays loaded; one that never showed keeps its true status.
     if (_loadStatus == LoadStatus::showing) set_loadStatus(LoadStatus::loaded);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "ads/AdsTypes.h"
 
@@ -38,6 +39,12 @@ const char* Name(LoadStatus status) {
         case LoadStatus::failed: return "failed";
     }
     return "none";
+}
+
+std::string Number(double value) {
+    std::ostringstream s;
+    s << value;
+    return s.str();
 }
 
 IAdsRemoteValues& AdsExternal::remote() { return *currentRemote; }

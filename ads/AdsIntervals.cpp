@@ -28,17 +28,6 @@ struct AdsStaticsReset {
 };
 static AdsStaticsReset adsStaticsReset;
 
-namespace {
-
-std::string FormatFloat(float v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-
-}  // namespace
-
 double AdsIntervals::Now() { return engine::Time::unscaledTimeAsDouble(); }
 
 void AdsIntervals::CheckInit() {
@@ -111,11 +100,11 @@ float IntervalsSetting::DelayCurrent() {
     if (isShowedOnce()) return _intervalNormal->Delay();
     const float f = _intervalFirst->Delay();
     if (f >= 0.0f) {
-        AdNetworksManager::Log("delay0 " + FormatFloat(f));
+        AdNetworksManager::Log("delay0 " + Number(f));
         return f;
     }
     const float normal = _intervalNormal->Delay();
-    AdNetworksManager::Log("delay1+ " + FormatFloat(normal));
+    AdNetworksManager::Log("delay1+ " + Number(normal));
     return normal;
 }
 

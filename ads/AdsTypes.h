@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace AdNetworks {
 
@@ -8,5 +9,7 @@ enum class LoadStatus : std::int32_t { none = 0, loading = 1, loaded = 2, showin
 
 // The member name, as diagnostic lines print it.
 const char* Name(LoadStatus status);
+// A number as diagnostic lines print it: shortest form, no trailing zeros ("2.5", "60").
+std::string Number(double value);
 
 }  // namespace AdNetworks

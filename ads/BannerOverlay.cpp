@@ -48,7 +48,22 @@ void BannerOverlay::Create() {
     auto* image = strip->AddComponent<Image>();
     image->set_color({0.0f, 0.0f, 0.0f, 0.7f});
     image->raycastTarget = false;
+    ReserveBand();
 }
+
+void BannerOverlay::ReserveBand() {
+    auto* m = AdNetworksManager::existing();
+    const engine::Object* panel = _panel.get();
+    const bool on = m && m->isShowBannerOverlay && (m->isShowBannerOverlayAlways || (panel && panel->activeInHierarchy()));
+    const MaxAdsBannerUnit* unit = m ? m->banner() : nullptr;
+    const bool bottom = !unit || unit->adPosition == BannerAdUnit::Position::Bottom;
+    const float band = on ? BannerHeight() : 0.0f;
+    engine::Screen::SetReserved(bottom ? band : 0.0f, bottom ? 0.0f : band);
+}
+
+void BannerOverlay::OnEnable() { ReserveBand(); }
+
+void BannerOverlay::OnDisable() { engine::Screen::SetReserved(0.0f, 0.0f); }
 
 void BannerOverlay::Update() {
     timer += engine::Time::deltaTime();
@@ -63,6 +78,7 @@ void BannerOverlay::Update() {
     } else if (!panel->activeSelf()) {
         panel->SetActive(true);
     }
+    ReserveBand();
 }
 
 engine::Object* UIHelper::CreateCanvas() {

@@ -1,6 +1,7 @@
 #pragma once
 // A dark strip of banner height along the screen edge where the banner sits, so that the
-// banner has a calm background and the game can reserve that band.
+// banner has a calm background and the game can reserve that band: while the strip shows, the
+// screen's reserved band along that edge is its height, and the scenes lay out beside it.
 #include <functional>
 #include <string>
 
@@ -20,8 +21,16 @@ public:
     void Create();
     engine::Sequence WaitAdnetw(std::function<void()> action);
 
+    void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
+
+private:
+    // Reserves the strip's band on the screen while the strip shows or is to stay on for good,
+    // and frees it otherwise. An always-on strip reserves it from the overlay's creation, before
+    // the first scene lays out, so the layout never moves under the player.
+    void ReserveBand();
 };
 
 // A full-screen message window that cannot be dismissed.

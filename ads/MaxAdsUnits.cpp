@@ -1,6 +1,5 @@
 #include "ads/MaxAdsUnits.h"
 
-#include <sstream>
 
 #include "ads/AdNetworksHelper.h"
 #include "ads/AdNetworksManager.h"
@@ -8,16 +7,6 @@
 #include "platform/engine/Time.h"
 
 namespace AdNetworks {
-namespace {
-
-std::string Num(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-}  // namespace
-
 // Banner
 
 ads::BannerPosition MaxAdsBannerUnit::ConvertPosition(Position pos) {
@@ -138,7 +127,7 @@ void MaxAdsInterstitialAdUnit::Initialize(bool consent, AdNetworksManager* calle
         _sdk->OnInterstitialHiddenEvent.Subscribe(this, [this, mine](const std::string& id) {
             if (!mine(id)) return;
             const float now = engine::Time::time();
-            Log("@@@ HIDDEN ADS AT " + Num(now) + " DELAY " + Num(now - tstamp));
+            Log("@@@ HIDDEN ADS AT " + Number(now) + " DELAY " + Number(now - tstamp));
             tstamp = now;
             _OnClosed();
         });

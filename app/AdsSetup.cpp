@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -112,8 +113,16 @@ ads::LocalAdNetwork& LocalAds() {
     return network;
 }
 
-bool SetUpAds(bool automation, std::string* error) {
+namespace {
+bool forAutomation = false;
+}  // namespace
+
+void SetAdsForAutomation(bool automation) { forAutomation = automation; }
+
+void SetUpAds() {
     using namespace AdNetworks;
+    if (AdNetworksManager::existing()) return;
+    const bool automation = forAutomation;
     json config;
     const std::string file = engine::Assets::Path("ads.json");
     try {
@@ -163,10 +172,8 @@ bool SetUpAds(bool automation, std::string* error) {
         r.identifier = Text(rew, "identifier", "rewarded.");
         r._isShowAdsBreakPopup = Flag(rew, "adBreak", "rewarded.");
     } catch (const std::exception& e) {
-        if (error) *error = file + ": " + e.what();
-        return false;
+        throw std::runtime_error(file + ": " + e.what());
     }
-    return true;
 }
 
 void InstallAdsAutomation() {

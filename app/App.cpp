@@ -78,6 +78,8 @@ private:
 void OpenScene(const std::string& scene) {
     engine::SceneManager::LoadScene(scene);
     engine::SceneManager::ApplyPendingLoad();
+    // The advertising objects outlive every scene; they come once the first scene stands.
+    SetUpAds();
     engine::Engine::step(kFirstFrame);
 }
 
@@ -244,7 +246,9 @@ bool ApplyNumberCulture(const std::string& requested) {
     constexpr const char* kKey = "number_culture";
     if (!requested.empty()) {
         if (!CSNumberCulture::Find(requested)) {
-            std::cerr << "slots: unknown number culture \"" << requested << "\"\n";
+            std::cerr << "slots: unknown number culture \"" << requested << "\"; known:";
+            for (const CSNumberCulture& c : CSNumberCulture::All()) std::cerr << ' ' << c.name;
+            std::cerr << "\n";
             return false;
         }
         engine::Prefs::SetString(kKey, requested);
@@ -278,7 +282,7 @@ int RunApp(const Options& o) {
     const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
     if (!data.error.empty()) {
         std::cerr << "slots: " << data.error;
-        return 2;
+        return kBadGameData;
     }
     engine::Assets::SetRoot(data.paths.assets.string());
     engine::AudioClips::SetFolder(data.paths.sounds);
@@ -295,11 +299,7 @@ int RunApp(const Options& o) {
         std::cerr << "slots: no scene named \"" << scene << "\"\n";
         return 2;
     }
-    std::string adsError;
-    if (!SetUpAds(o.automation, &adsError)) {
-        std::cerr << "slots: " << adsError << "\n";
-        return kBadGameData;
-    }
+    SetAdsForAutomation(o.automation);
     SetUpServices(o);
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the

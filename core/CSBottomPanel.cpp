@@ -94,15 +94,11 @@ bool CSBottomPanel::IsBetButton(const engine::Button* button) const {
 }
 
 void CSBottomPanel::RefreshBetButtons() {
-    // Before the reel set's first frame the buttons keep their authored state.
+    // Unlocked and disabled (before the reel set's first frame, during a spin): SetEnable's say.
+    if (!_enable && !_betLocked) return;
     const bool usable = _enable && !_betLocked;
-    if (_betLocked) {
-        for (const auto& button : _buttons)
-            if (IsBetButton(button.get())) button->set_interactable(false);
-    } else if (_enable) {
-        for (const auto& button : _buttons)
-            if (IsBetButton(button.get())) button->set_interactable(true);
-    }
+    for (const auto& button : _buttons)
+        if (IsBetButton(button.get())) button->set_interactable(usable);
     if (!usable) return;
     const std::int32_t top = std::max<std::int32_t>(1, maxStep);
     if (betDownButton) betDownButton->set_interactable(_step > 1);

@@ -147,7 +147,6 @@ void CSBonusWheel::OnSpin() {
         index = std::clamp(*rig, 0, kSectors - 1);
         rig.reset();
     }
-    _sector = index;
     _reward = Rewards()[index];
     const float z = faceAngle();
     const float angle = static_cast<float>(index) * kSectorDegrees - z - 360.0f * static_cast<float>(rotate);

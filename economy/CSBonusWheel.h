@@ -105,10 +105,8 @@ public:
 
     bool open() const;
     bool spinning() const { return _spinning; }
-    bool spun() const { return _spun; }
     int multiplier() const { return _multiplier; }
     float reward() const { return _reward; }
-    int sector() const { return _sector; }
     // The face's rotation in degrees, 0 to 360.
     float faceAngle() const;
 
@@ -117,7 +115,6 @@ public:
 private:
     float _reward = 0.0f;
     int _multiplier = 1;
-    int _sector = -1;
     bool _spinning = false;
     bool _spun = false;  // since the last Appear
     engine::Ref<CSBonusWheelAnimation> _animation;

@@ -56,7 +56,6 @@ public:
     void OnPlay(engine::Object* tile);
     void OnWheel();
 
-    bool loading() const { return _onload; }
     // The scene name of the highlighted tile, or "".
     std::string highlighted() const;
 

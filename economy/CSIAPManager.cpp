@@ -169,6 +169,7 @@ bool CSIAPManager::Credit(CSPurchaseJournal::Entry& entry, const CSIAPProduct& r
         return false;
     }
     purchases::Checkpoint("journal-crediting");
+    // Written through the record directly, to know whether the save succeeded.
     settings->data.coins = entry.balanceAfter;
     if (!settings->Save()) {
         settings->data.coins = before;

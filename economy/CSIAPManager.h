@@ -21,8 +21,8 @@ public:
     static inline purchases::IStoreController* m_StoreController = nullptr;
     static inline purchases::IExtensionProvider* m_StoreExtensionProvider = nullptr;
 
-    // After every completed purchase, once its coins are saved (the store product may be
-    // null for a purchase finished from the journal before the store is up).
+    // After every completed purchase, once its coins are saved. (Purchases settled from the
+    // journal at start raise nothing: no panel exists yet, and every panel reads the record.)
     engine::Event<const purchases::Product*, const CSIAPProduct*> handleSuccessPurchase;
     engine::Event<const purchases::Product*, const CSIAPProduct*> handleFaliedPurchase;
     // A short text for the player when a purchase did not go through.

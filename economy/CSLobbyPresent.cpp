@@ -32,7 +32,6 @@ void CSLobbyPresent::CreatePresent() {
     engine::Object* copy = engine::Instantiate(present, gameObject());
     copy->set_localPosition({});
     copy->set_localRotation(0.0f);
-    _box = copy;
 }
 
 void CSLobbyPresent::PayPresent() {

@@ -27,7 +27,6 @@ public:
     void CreatePresent();
     // Pays one present through the coin panel, the coins flying from this spot.
     void PayPresent();
-    engine::Object* box() const { return _box.get(); }
 
     void TimerTick(CSTimer& timer, double seconds) override;
     void TimerStop(CSTimer& timer, double seconds) override;
@@ -39,7 +38,6 @@ public:
 
 private:
     bool _active = false;
-    engine::Ref<engine::Object> _box;
 };
 
 // The gift box: flies in along an arc, pulses while it waits, and opens on a tap.

@@ -21,8 +21,8 @@ double CSTimer::DeltaNow() const { return (endDate - CSTime::Now()).TotalSeconds
 double CSTimer::Remaining() const { return std::min(DeltaNow(), std::max(_totalSec, 0.0)); }
 
 void CSTimer::Prune() {
-    std::erase_if(_tick, [](const Subscriber& s) { return !s.alive(); });
-    std::erase_if(_stop, [](const Subscriber& s) { return !s.alive(); });
+    std::erase_if(timerTickEvent, [](const Subscriber& s) { return !s.alive(); });
+    std::erase_if(timerStopEvent, [](const Subscriber& s) { return !s.alive(); });
 }
 
 void CSTimer::Tick() {
@@ -33,38 +33,41 @@ void CSTimer::Tick() {
     percent = _totalSec > 0.0 ? std::clamp(static_cast<float>(1.0 - remaining / _totalSec), 0.0f, 1.0f) : 1.0f;
     if (remaining <= 0.0) {
         // Copies: a subscriber may unsubscribe or subscribe from inside its callback.
-        const std::vector<Subscriber> stop = _stop;
+        const std::vector<Subscriber> stop = timerStopEvent;
         for (const Subscriber& s : stop)
-            if (s.alive()) s.sender->TimerStop(*this, 0.0);
+            if (s.alive()) s.call(*this, 0.0);
         UnsubscribeAll();
         return;
     }
-    const std::vector<Subscriber> tick = _tick;
+    const std::vector<Subscriber> tick = timerTickEvent;
+    auto stillSubscribed = [this](const Subscriber& s) {
+        return std::any_of(timerTickEvent.begin(), timerTickEvent.end(),
+                           [&s](const Subscriber& t) { return t.sender == s.sender; });
+    };
     for (const Subscriber& s : tick)
-        if (s.alive() && std::any_of(_tick.begin(), _tick.end(), [&](const Subscriber& t) { return t.sender == s.sender; }))
-            s.sender->TimerTick(*this, remaining);
+        if (s.alive() && stillSubscribed(s)) s.call(*this, remaining);
 }
 
 void CSTimer::Subscribe(ICSTimer* sender) {
     if (!sender) return;
     const auto* life = dynamic_cast<const engine::Lifetime*>(sender);
-    const Subscriber s{sender, life ? life->lifeToken() : nullptr};
-    _tick.push_back(s);
-    _stop.push_back(s);
+    const auto token = life ? life->lifeToken() : nullptr;
+    timerTickEvent.push_back({sender, token, [sender](CSTimer& t, double s) { sender->TimerTick(t, s); }});
+    timerStopEvent.push_back({sender, token, [sender](CSTimer& t, double s) { sender->TimerStop(t, s); }});
     set_running(true);
 }
 
 void CSTimer::Unsubscribe(ICSTimer* sender) {
-    if (!_tick.empty()) {
+    if (!timerTickEvent.empty()) {
         auto same = [sender](const Subscriber& s) { return s.sender == sender; };
-        std::erase_if(_tick, same);
-        std::erase_if(_stop, same);
+        std::erase_if(timerTickEvent, same);
+        std::erase_if(timerStopEvent, same);
     }
     Prune();
-    if (_tick.empty()) set_running(false);
+    if (timerTickEvent.empty()) set_running(false);
 }
 
 void CSTimer::UnsubscribeAll() {
-    _tick.clear();
+    timerTickEvent.clear();
     set_running(false);
 }

@@ -67,19 +67,20 @@ public:
         if (_running != value) _running = value;
     }
 
-    std::size_t tickSubscriberCount() const { return _tick.size(); }
-
 private:
-    // A subscriber that is a scene component is held weakly: once destroyed it is never called.
+    // One subscriber's callback. A subscriber that is a scene component is held weakly: once
+    // it is destroyed its callback is never called.
     struct Subscriber {
         ICSTimer* sender;
         std::shared_ptr<engine::LifeToken> life;
+        TimerDelegate call;
         bool alive() const { return !life || life->alive; }
     };
     void Prune();
 
-    std::vector<Subscriber> _tick;
-    std::vector<Subscriber> _stop;
+    // The tick and the stop subscribers, in subscription order.
+    std::vector<Subscriber> timerTickEvent;
+    std::vector<Subscriber> timerStopEvent;
     double _totalSec = 0.0;
     bool _running = false;
 };

@@ -48,8 +48,6 @@ public:
     void UnsubsricbeFromPresentTimer(ICSTimer* sender) { UnsubsricbeFromTimer(sender, "present"); }
     void UnsubsricbeFromWheelTimer(ICSTimer* sender) { UnsubsricbeFromTimer(sender, "wheel"); }
 
-    const std::map<std::string, std::shared_ptr<CSTimer>>& timers() const { return _timers; }
-
     // Becomes the instance and loads the saved timers (the saved record must be loaded).
     void Awake() override;
     // Pending additions, then removals, then a tick of every live timer.

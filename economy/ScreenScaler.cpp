@@ -49,7 +49,11 @@ void ScreenScaler::FitToAspectRatio(engine::CanvasScaler* scaler) {
     const float aspect = main ? main->aspect()
                               : static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
     if (!(aspect < aspectRatioOriginal)) return;
-    scaler->set_matchWidthOrHeight(aspect * scaler->matchWidthOrHeight() / aspectRatioOriginal);
+    // Matching width keeps the whole design width on screen. Moving the match only part of the
+    // way (to aspect x match / design aspect, 0.82 for a height match on 9:19.5) still scaled
+    // the layout by the height and cut about 8 % off its sides: the lobby's menu and shop
+    // buttons and the machines' top-panel buttons.
+    scaler->set_matchWidthOrHeight(0.0f);
     _listScaled.emplace_back(scaler->gameObject());
 }
 

@@ -10,7 +10,7 @@
 #include "platform/ui/Text.h"
 
 // Fits every scene to screens narrower than the 9:16 layout, so its full width stays visible:
-// orthographic cameras see more height, UI scalers lean towards matching the width. Each object
+// orthographic cameras see more height, UI scalers match the width. Each object
 // is fitted once in its life, however often the scenes are scanned. One per process.
 class ScreenScaler : public engine::Component {
 public:

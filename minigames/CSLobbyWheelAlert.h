@@ -5,8 +5,8 @@
 #include "minigames/CSAlert.h"
 #include "platform/engine/Ref.h"
 
-// The bonus wheel's prize: collecting pays the coins, then closes the alert and the wheel,
-// which starts the 24-hour timer. Double (after a watched video) is the reward alert's own.
+// The bonus wheel's prize: collecting pays the coins and starts the 24-hour timer, then closes
+// the alert and the wheel. Double (after a watched video) is the reward alert's own.
 class CSLobbyWheelAlert : public CSAlertRewardAnim, public ICSBonusWheelAlert {
 public:
     engine::Ref<CSBonusWheel> mainWheel;

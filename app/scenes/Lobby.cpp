@@ -235,8 +235,10 @@ void BuildLobby() {
     Object* canvas = CreateUIObject("Canvas", nullptr);
     auto* rootCanvas = canvas->AddComponent<Canvas>();
     rootCanvas->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    rootCanvas->set_keepClearOfReserved(true);  // beside the ad banner's band
     rootCanvas->set_worldCamera(camera);
-    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(0.5f);
+    // Height decides: the whole layout height stays on screen (narrower screens match the width).
+    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(1.0f);
     auto* lobby = canvas->AddComponent<CSGameLobby>();
 
     Image* background = AddImage("Background", canvas, "lobby/background.svg", {0.0f, 0.0f}, {1080.0f, 1920.0f}, false);

@@ -12,9 +12,9 @@ namespace app {
 //     "Daily" with "Days/Day0" ... "Day6" (each "Lit", "Day", "Reward") and "Collect",
 //     "Present" with "Bar/Fill", "Timer" and, while a present waits, "Box",
 //     "WheelButton" with "SpinIt", "TimerBoard" and "Timer",
-//     "MenuPanel" (the menu's popup),
 //     "Wheel" with "Content": "Ring", "Face", "Pointer", "Days/Day0" ... "Day6", "Spin", "Close",
 //     "Alerts/WheelAlert" ("Content/Board/Panel": "Reward", "Layout/Collect", "Layout/Double"),
+//     "MenuPanel/SettingsSmall" (the menu's popup: "Sound", "Settings") and "SettingsPanel".
 //     "Store", the coin store window (app/scenes/Store.h), opened by "TopPanel/Store".
 // The lobby object ("Canvas") carries CSGameLobby.
 void RegisterLobbyScene();

@@ -553,8 +553,10 @@ void BuildMachineScene(const std::string& machine) {
     Object* canvas = CreateUIObject("Canvas", nullptr);
     auto* rootCanvas = canvas->AddComponent<Canvas>();
     rootCanvas->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    rootCanvas->set_keepClearOfReserved(true);  // beside the ad banner's band
     rootCanvas->set_worldCamera(camera);
-    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(0.5f);
+    // Height decides: the whole layout height stays on screen (narrower screens match the width).
+    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(1.0f);
 
     Image* background = AddImage("Background", canvas, "machines/" + machine + "/background.svg", {0.0f, 0.0f},
                                  {1080.0f, 1920.0f});

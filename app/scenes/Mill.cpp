@@ -166,7 +166,7 @@ CSLFBonusGame* BuildWindow(Object* canvas, const CSLFBGMillData& data) {
 
     AddLabel("TitleShadow", root, "MILL BONUS", {5.0f, 825.0f}, {1000.0f, 150.0f}, 120, Color::black().WithAlpha(0.6f));
     // A dark rim keeps the gold title readable over the sun.
-    scenes::AddTextRim("TitleRim", root, "MILL BONUS", {0.0f, 830.0f}, {1000.0f, 150.0f}, 120, {0.2f, 0.08f, 0.0f, 1.0f}, 4.0f);
+    scenes::AddTextRim("TitleRim", root, "MILL BONUS", {0.0f, 830.0f}, {1000.0f, 150.0f}, 120, {0.2f, 0.08f, 0.0f, 1.0f}, 6.0f);
     AddLabel("Title", root, "MILL BONUS", {0.0f, 830.0f}, {1000.0f, 150.0f}, 120, kGold);
 
     CSLFBGMill* mill = BuildWheel(root, data);

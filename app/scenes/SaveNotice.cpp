@@ -18,10 +18,11 @@ void CSSaveNotice::Show() {
 
 void BuildSaveNotice(engine::Object* canvas) {
     engine::Object* notice = engine::CreateUIObject("SaveNotice", canvas);
-    engine::RectTransform::Of(notice)->Set({0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -160.0f}, {1040.0f, 90.0f});
-    engine::Image* back = scenes::AddImage("Strip", notice, "", {0.0f, 0.0f}, {1040.0f, 90.0f}, false);
+    // Under the top bar, clear of the info button at its right end; taps go through it.
+    engine::RectTransform::Of(notice)->Set({0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {-50.0f, -160.0f}, {900.0f, 90.0f});
+    engine::Image* back = scenes::AddImage("Strip", notice, "", {0.0f, 0.0f}, {900.0f, 90.0f}, false);
     back->set_color({0.55f, 0.05f, 0.05f, 0.92f});
-    engine::Text* text = scenes::AddLabel("Text", back->gameObject(), "", {0.0f, 0.0f}, {1000.0f, 80.0f}, 34);
+    engine::Text* text = scenes::AddLabel("Text", back->gameObject(), "", {0.0f, 0.0f}, {870.0f, 80.0f}, 34);
     auto* component = notice->AddComponent<CSSaveNotice>();
     component->strip = back->gameObject();
     component->label = text;

@@ -13,10 +13,21 @@ public:
     static void SetSize(int width, int height) { width_ = width; height_ = height; }
     static void SetDpi(float dpi) { dpi_ = dpi; }
 
+    // Pixel bands along the bottom and top edges kept clear for something drawn over the game
+    // (an ad banner). Root canvases that keep clear of them lay out in the rest of the screen.
+    static float reservedBottom() { return reservedBottom_; }
+    static float reservedTop() { return reservedTop_; }
+    static void SetReserved(float bottom, float top) {
+        reservedBottom_ = bottom > 0.0f ? bottom : 0.0f;
+        reservedTop_ = top > 0.0f ? top : 0.0f;
+    }
+
 private:
     static inline int width_ = 1080;
     static inline int height_ = 1920;
     static inline float dpi_ = 160.0f;
+    static inline float reservedBottom_ = 0.0f;
+    static inline float reservedTop_ = 0.0f;
 };
 
 // Facts about the running app and the few things it can ask of the platform.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -71,6 +72,7 @@ void Engine::Reset() {
     Time::timeScale_ = 1.0f;
     Time::frameCount_ = 0;
     targetFrameRate_ = -1;
+    Screen::SetReserved(0.0f, 0.0f);
     onReset().Invoke();
 }
 

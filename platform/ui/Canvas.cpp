@@ -122,18 +122,29 @@ Camera* Canvas::worldCamera() const {
     return Camera::main();
 }
 
+float Canvas::areaBottom() const { return keepClearOfReserved_ ? Screen::reservedBottom() : 0.0f; }
+
+Vec2 Canvas::areaSize() const {
+    const float height = static_cast<float>(Screen::height());
+    const float reserved = keepClearOfReserved_ ? Screen::reservedBottom() + Screen::reservedTop() : 0.0f;
+    // A band larger than the screen leaves the canvas at least one pixel.
+    return {static_cast<float>(Screen::width()), std::max(1.0f, height - reserved)};
+}
+
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
-    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
-        return scaler->ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+        const Vec2 area = areaSize();
+        return scaler->ComputeScaleFactor(area.x, area.y);
+    }
     return 1.0f;
 }
 
 Vec2 Canvas::size() const {
     if (isRootCanvas()) {
         const float s = scaleFactor();
-        return Vec2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())} / (s > 0 ? s : 1.0f);
+        return areaSize() / (s > 0 ? s : 1.0f);
     }
     if (auto* rt = GetComponent<RectTransform>()) return rt->rect().size();
     return {};
@@ -165,15 +176,16 @@ void Canvas::UpdateLayout() {
     if (!o || !isRootCanvas()) return;
     auto* rt = RectTransform::Of(o);
     const float sf = scaleFactor() > 0 ? scaleFactor() : 1.0f;
-    const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    Vec2 centre = screen * 0.5f;
+    const Vec2 area = areaSize();
+    // The area's centre, y up from the screen's bottom edge.
+    Vec2 centre{area.x * 0.5f, areaBottom() + area.y * 0.5f};
     float unit = 1.0f;  // world units per screen pixel
     if (renderMode_ == RenderMode::ScreenSpaceCamera)
         if (const Camera* cam = worldCamera()) {
-            centre = cam->ScreenToWorldPoint(screen * 0.5f);
+            centre = cam->ScreenToWorldPoint({centre.x, static_cast<float>(Screen::height()) - centre.y});
             unit = 1.0f / cam->pixelsPerUnit();
         }
-    const Vec2 size = screen / sf;
+    const Vec2 size = area / sf;
     Vec2 parentScale = o->parent() ? o->parent()->lossyScale() : Vec2::one();
     if (parentScale.x == 0.0f) parentScale.x = 1.0f;
     if (parentScale.y == 0.0f) parentScale.y = 1.0f;

@@ -30,6 +30,14 @@ public:
     Camera* worldCamera() const;
     void set_worldCamera(Camera* camera) { worldCamera_ = camera; }
 
+    // A root canvas that keeps clear of the screen's reserved bands (Screen::SetReserved) lays
+    // out between them instead of over the whole screen.
+    bool keepClearOfReserved() const { return keepClearOfReserved_; }
+    void set_keepClearOfReserved(bool value) { keepClearOfReserved_ = value; }
+    // The screen part a root canvas covers, in pixels: bottom edge and size (y up).
+    float areaBottom() const;
+    Vec2 areaSize() const;
+
     // Screen pixels per canvas unit.
     float scaleFactor() const;
     // The canvas's size in its own units (screen size / scale factor for a root canvas).
@@ -62,6 +70,7 @@ public:
 private:
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
+    bool keepClearOfReserved_ = false;
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera_;
 };

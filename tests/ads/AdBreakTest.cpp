@@ -139,6 +139,7 @@ TEST_F(AdBreakTest, BannerOverlayBand) {
         engine::Object* strip = engine::FindObject("AdNetworksManager/[_] BannerOverlay/BannerOverlayCanvas/ImageBannerOverlay");
         if (!row.visible) {
             EXPECT_EQ(strip, nullptr);
+            EXPECT_EQ(engine::Screen::reservedBottom() + engine::Screen::reservedTop(), 0.0f) << "no band without a strip";
             continue;
         }
         ASSERT_NE(strip, nullptr);
@@ -149,11 +150,15 @@ TEST_F(AdBreakTest, BannerOverlayBand) {
         EXPECT_NEAR(r.y, row.position == P::Bottom ? engine::Screen::height() - height : 0.0f, 0.01f);
         auto* image = strip->GetComponent<engine::Image>();
         EXPECT_FLOAT_EQ(image->color().a, 0.7f);
+        // The strip's band is reserved on its edge, so the scenes lay out beside it.
+        EXPECT_NEAR(row.position == P::Bottom ? engine::Screen::reservedBottom() : engine::Screen::reservedTop(), height, 0.01f);
+        EXPECT_EQ(row.position == P::Bottom ? engine::Screen::reservedTop() : engine::Screen::reservedBottom(), 0.0f);
         if (!row.always) {
             m->HideBanner();
             m->set_showBannerOverlayNow(true);  // the overlay object stays; its panel follows
             StepFor(0.5f);
             EXPECT_EQ(engine::FindObject("AdNetworksManager/[_] BannerOverlay/BannerOverlayCanvas"), nullptr);
+            EXPECT_EQ(engine::Screen::reservedBottom(), 0.0f) << "the band is freed with the strip";
         }
     }
     engine::Screen::SetDpi(160.0f);

@@ -206,6 +206,17 @@ TEST_F(AdUnitTest, ReadyOfAnEarlierStartIsIgnoredAndUnitsInitialiseOnce) {
     EXPECT_EQ(net.Count("LoadInterstitial inter-1"), 1);
 }
 
+TEST_F(AdUnitTest, AHideInTheSameFrameWithdrawsAWaitingForcedShow) {
+    auto* m = CreateReady();
+    m->ShowBanner("", "", true);  // loading: the forced show waits
+    m->HideBanner();              // same frame, same game time: still a newer request
+    net.BannerLoaded("banner-1");
+    StepFor(kFrame * 2);
+    EXPECT_EQ(net.Count("ShowBanner"), 0);
+    EXPECT_TRUE(log.contains("Show dismissed!"));
+    EXPECT_EQ(m->banner()->loadStatus(), LoadStatus::loaded);
+}
+
 TEST_F(AdUnitTest, ClicksAndRewardsAreCountedUnderTheStoredKeys) {
     auto* m = CreateReady();
     LoadAll();

@@ -2,7 +2,9 @@
 // A manager over the scripted network, stepped frame by frame at exact binary frame times.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/AdNetworksManager.h"

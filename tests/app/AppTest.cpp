@@ -208,27 +208,24 @@ TEST(CommandLine, BadArgumentsExitWithUsageError) {
     }
 }
 
-// Data the game cannot use ends the run with the loader's message and exit code 3, never an
-// abort.
+// Data the game cannot use ends the run with a message naming the file, never an abort: a
+// missing assets folder, and a machine.json the loader refuses (exit code 3, with the field).
 TEST(CommandLine, UnusableGameDataExitsWithItsMessage) {
     slots_test::TempDir dir;
-    const auto machineDir = dir.path() / "assets" / "machines" / "Zombieland";
-    std::filesystem::create_directories(machineDir);
-    std::ofstream(machineDir / "machine.json") << R"({"machine": "Zombieland", "minBet": 1e999})";
-    std::filesystem::copy_file(std::filesystem::path(SLOTS_SOURCE_DIR) / "assets" / "ads.json", dir.path() / "assets" / "ads.json");
-    const struct {
-        std::string assets;
-        const char* mentions;
-    } cases[] = {
-        {"/nonexistent", "/nonexistent/ads.json: cannot be read"},  // the first file read
-        {(dir.path() / "assets").string(), "machine.json: minBet: not valid JSON"},
+    const auto assets = dir.path() / "assets";
+    std::filesystem::create_directories(assets / "machines" / "Zombieland");
+    std::filesystem::copy_file(std::filesystem::path(SLOTS_SOURCE_DIR) / "assets" / "ads.json", assets / "ads.json");
+    std::ofstream(assets / "machines" / "Zombieland" / "machine.json") << R"({"machine": "Zombieland", "minBet": 1e999})";
+    const auto run = [&](const std::string& folder) {
+        return slots_test::Run({"--assets", folder, "--scene", "Zombieland", "--headless", "--time", "0", "--data-dir",
+                                (dir.path() / "data").string()});
     };
-    for (const auto& c : cases) {
-        const auto r = slots_test::Run({"--assets", c.assets, "--scene", "Zombieland", "--headless", "--time", "0",
-                                        "--data-dir", (dir.path() / "data").string()});
-        EXPECT_EQ(r.exitCode, 3) << r.err;
-        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
-    }
+    auto r = run("/nonexistent");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("/nonexistent/machines/Zombieland/machine.json: cannot be read"), std::string::npos) << r.err;
+    r = run(assets.string());
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("machine.json: minBet: not valid JSON"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, WithoutADisplayTheWindowIsRefused) {

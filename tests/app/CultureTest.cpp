@@ -32,7 +32,10 @@ TEST(CultureTest, ChosenCultureFormatsCoinsAndIsKeptForTheNextRun) {
     EXPECT_EQ(CoinLabel(d), "2,50 \u20acK") << "the choice is remembered";
 }
 
-TEST(CultureTest, UnknownCultureIsRefused) {
+TEST(CultureTest, UnknownCultureIsRefusedNamingTheKnownOnes) {
     Driver d({"--culture", "xx-XX"});
     EXPECT_EQ(d.Finish(), 2);
+    const auto r = slots_test::Run({"--culture", "xx-XX", "--headless", "--time", "0"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("unknown number culture \"xx-XX\"; known: en-US en-GB"), std::string::npos) << r.err;
 }

@@ -162,7 +162,7 @@ TEST(LobbyEndToEnd, TheWheelPaysTheSectorTimesTheDayAndThenWaits24Hours) {
     const float before = Coins(d);
     EXPECT_TRUE(Tap(d, kWheelCollect));
     EXPECT_EQ(Coins(d) - before, 100000.0f);
-    Step(d, 1.0);
+    Load(d, "GameLobby");  // the lobby closes before the alert has faded out
     Advance(d, 1.0);
     Step(d, 1.0 / 60.0);
     lobby = Lobby(d);

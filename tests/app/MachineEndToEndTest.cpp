@@ -125,6 +125,12 @@ TEST(MachineEndToEnd, TooFewCoinsStartNothingAndBadRequestsChangeNothing) {
     EXPECT_EQ(Count(sounds, "spin_start"), 0);
     EXPECT_EQ(Count(sounds, "reel_spin"), 0);
 
+    // At step 1 the down button is unusable: a tap on it changes nothing and plays no sound.
+    EXPECT_EQ(Find(d, "Canvas/BottomPanel/BetDown")["interactable"], false);
+    Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/BetDown"}});
+    EXPECT_EQ(Count(Ok(d, {{"cmd", "sounds"}})["sounds"], "move"), 0);
+    EXPECT_EQ(State(d)["step"], 1);
+
     // The bet buttons step the bet; a step outside 1 ... maxStep and a malformed window are
     // refused without touching the machine.
     for (int i = 0; i < 3; ++i) Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/BetUp"}});

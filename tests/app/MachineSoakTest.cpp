@@ -2,8 +2,9 @@
 // the coin exactly against an account kept here from what the screen shows (each stopped window
 // judged against the pay table, the bets of the paid spins, the bonus and alert rewards by their
 // rules), nothing may crash, and the number of live objects, tweens and sequences must not grow.
-// SLOTS_SOAK_SPINS sets the number of paid spins per machine (200 by default; the release check
-// runs 10000).
+// The bonuses are played as a player would: graves picked and mill turns started at random
+// moments, the free games they grant run out. SLOTS_SOAK_SPINS sets the number of paid spins per
+// machine (200 by default; 333334 for the million-spin run, best with TMPDIR=/dev/shm).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,14 @@
 #include "economy/CSGameSettings.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"
+#include "minigames/CSLFBGBonusGame.h"
+#include "minigames/CSLFBGMill.h"
+#include "minigames/CSLFBGReward.h"
+#include "minigames/CSLFBGRewardTypes.h"
 #include "minigames/CSLevelUpAlert.h"
+#include "minigames/CSZLBGBonusGame.h"
+#include "minigames/CSZLBGRewardTypes.h"
+#include "minigames/CSZLBGZombieHand.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Coroutine.h"
@@ -103,6 +112,13 @@ struct Account {
     float balance = 0;
     double held = 0;  // the last normal spin's win, not banked yet
     long paidSpins = 0, freeSpins = 0, bonuses = 0, levelUps = 0, totalAlerts = 0;
+    long picks = 0, millTurns = 0, bonusGames = 0, freeGranted = 0;
+};
+
+// What a bonus game has granted so far, from the rewards it showed.
+struct Granted {
+    int coins = 0, freeSpins = 0, multiplier = 0;
+    bool expandWild = false;
 };
 
 class MachineSoak : public ::testing::TestWithParam<const char*> {
@@ -155,19 +171,42 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
     int freeLeft = 0;
     int freeMultiplier = 1;
     double freeTotal = 0;
+    bool freeUnjudged = false;  // expanding wilds change the window after the stop
+    int lastScatters = 0;
+    bool inSpin = false;
+    Granted granted;
+    std::mt19937 player(7);  // the player's choices: which grave, when to pick or turn
+    std::uniform_int_distribution<int> hesitate(0, 29);
+    CSLFBonusGame* millGame = engine::FindObjectOfType<CSLFBonusGame>(true);
+    if (millGame && millGame->mill)
+        millGame->mill->RotatetionEnded.Subscribe(&granted, [&](const std::vector<engine::Ref<CSLFBGReward>>& list) {
+            ++a.millTurns;
+            for (const auto& reward : list) {
+                if (!reward) continue;
+                const CSLFBGRewardEffect e = EffectOf(reward->type);
+                granted.coins += e.coins;
+                granted.freeSpins += e.freeSpins;
+                granted.multiplier += e.multiplier;
+                granted.expandWild = granted.expandWild || e.expandWild;
+            }
+        });
+    auto* graves = engine::FindObjectOfType<CSZLBonusGame>(true);
+    auto bonusOpen = [&] { return (graves && graves->isOpen()) || (millGame && millGame->active()); };
     double alertUpSince = -1;
     long frames = 0;
     long rssAfterWarmup = 0;
     std::size_t objectsAfterWarmup = 0, tweensAfterWarmup = 0;
     reels->SetAutoSpin(true);
 
-    while (a.paidSpins < target || reels->isSpinning() || !reels->enable() || freeGame || reels->freeGame()) {
+    while (a.paidSpins < target || reels->isSpinning() || !reels->enable() || freeGame || reels->freeGame() ||
+           bonusOpen()) {
         if (a.paidSpins >= target && reels->autoSpin()) reels->SetAutoSpin(false);
         engine::Engine::step(1.0f / 60.0f);
         ++frames;
         ASSERT_LT(frames, 60L * 60 * 60 * 24) << "the run stalled";
         for (const engine::PlayedSound& s : engine::AudioPlayLog::Take()) {
             if (s.name == "spin_start") {
+                inSpin = true;
                 if (freeGame) {
                     ++a.freeSpins;
                 } else {
@@ -178,7 +217,8 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
                     a.balance -= static_cast<float>(bet);
                     a.held = 0;
                 }
-            } else if (s.name == "spin_stop") {
+            } else if (s.name == "spin_stop" && inSpin) {  // the mill's stop sounds the same
+                inSpin = false;
                 Window w{};
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 5; ++c) w[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = reels->CellToSymbol({c, r})->type;
@@ -188,6 +228,7 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
                     if (--freeLeft == 0) freeGame = false;
                 } else {
                     a.held = win;
+                    lastScatters = Scatters(w);
                     if (Scatters(w) >= 3) ++a.bonuses;
                     if (machine == "SevenSlots" && Scatters(w) >= 3) {
                         const int n = std::min(5, Scatters(w));
@@ -203,6 +244,25 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
             tweensAfterWarmup = engine::Tweens::count();
         }
 
+        // An open bonus game: a grave is picked or the mill turned at a random moment.
+        if (graves && graves->isOpen() && graves->enable() && graves->select() > 0 && hesitate(player) == 0) {
+            std::vector<CSZLBGGrave*> closed;
+            for (const auto& grave : graves->graves)
+                if (grave && grave->interactable()) closed.push_back(grave.get());
+            ASSERT_FALSE(closed.empty()) << "picks left but no grave to open";
+            CSZLBGGrave* grave = closed[std::uniform_int_distribution<std::size_t>(0, closed.size() - 1)(player)];
+            grave->set_enable(true);
+            ASSERT_NE(grave->curr(), nullptr);
+            const CSZLBGRewardEffect e = EffectOf(grave->curr()->reward());
+            granted.coins += e.coins;
+            granted.freeSpins += e.freeSpins;
+            granted.multiplier += e.multiplier;
+            ++a.picks;
+        }
+        if (millGame && millGame->active() && !millGame->running() && !millGame->ending() &&
+            millGame->millSpins() > 0 && hesitate(player) == 0)
+            millGame->OnSpin();
+
         // Whatever alert is up is collected once it has come in, as a player would.
         CSAlert* up = nullptr;
         for (CSAlert* alert : engine::FindObjectsOfType<CSAlert>())
@@ -210,7 +270,8 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
         const double now = engine::Time::timeAsDouble();
         if (!up) {
             alertUpSince = -1;
-            if (!freeGame && !reels->freeGame() && !reels->autoSpin() && !reels->isSpinning() && a.paidSpins < target)
+            if (!freeGame && !reels->freeGame() && !bonusOpen() && !reels->autoSpin() && !reels->isSpinning() &&
+                a.paidSpins < target)
                 reels->SetAutoSpin(true);
             continue;
         }
@@ -244,18 +305,51 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
             freeTotal = 0;
             up->OnCollect();
             freeGame = true;
+            freeUnjudged = false;
+            a.freeGranted += freeLeft;
+        } else if (name == "GravesWinAlert" || name == "MillWinAlert") {
+            // The bonus game's coins, then its free game: Zombieland's starts at 5 spins and
+            // runs at its multiplier + 1; LuckyFarm's starts with spins by the scatters and x1.
+            const float reward = dynamic_cast<CSAlertRewardAnim*>(up)->reward();
+            ASSERT_EQ(reward, static_cast<float>(granted.coins)) << name;
+            const bool zombies = name == "GravesWinAlert";
+            const int scatters = std::min(5, lastScatters);
+            freeLeft = granted.freeSpins + (zombies ? 5 : scatters == 3 ? 5 : scatters == 4 ? 7 : 10);
+            freeMultiplier = granted.multiplier + 1;
+            freeUnjudged = granted.expandWild;
+            a.wins += a.held;  // collect banks the held win, then pays the coins
+            if (a.held > 0) a.balance += static_cast<float>(a.held);
+            a.held = 0;
+            a.rewards += static_cast<double>(reward);
+            a.balance += reward;
+            freeTotal = 0;
+            ++a.bonusGames;
+            granted = Granted{};
+            up->OnCollect();
+            freeGame = freeLeft > 0;
+            a.freeGranted += freeLeft;
         } else if (name == "TotalWinAlert") {
-            ASSERT_EQ(static_cast<double>(dynamic_cast<CSAlertRewardAnim*>(up)->reward()), freeTotal);
-            a.rewards += freeTotal;
-            a.balance += static_cast<float>(freeTotal);
+            const float reward = dynamic_cast<CSAlertRewardAnim*>(up)->reward();
+            if (!freeUnjudged) {
+                ASSERT_EQ(static_cast<double>(reward), freeTotal);
+            }
+            a.rewards += static_cast<double>(reward);
+            a.balance += reward;
             ++a.totalAlerts;
             up->OnCollect();
+        } else if (auto* mill = dynamic_cast<CSLFBGStartAlert*>(up)) {
+            granted = Granted{};
+            mill->OnStart();  // the mill's start button
         } else {
-            up->OnCollect();  // a bonus start alert: its game is not on the machine yet
+            granted = Granted{};
+            up->OnCollect();  // the graves' start alert
         }
     }
     const double expected = a.start + a.wins + a.rewards - a.bets;
     const float bank = panel->coins->bank();
+    if (millGame && millGame->mill) millGame->mill->RotatetionEnded.Unsubscribe(&granted);
+    std::printf("[ soak %s ] bonus games %ld (grave picks %ld, mill turns %ld)\n", machine.c_str(), a.bonusGames,
+                a.picks, a.millTurns);
     std::printf("[ soak %s ] paid spins %ld, free spins %ld, bonuses %ld, level-ups %ld, total alerts %ld; "
                 "bets %.0f, wins %.0f, rewards %.3f, start + wins + rewards - bets %.3f, bank %.3f (+ held %.0f); frames %ld; RSS %ld KiB -> %ld KiB; "
                 "objects %zu, tweens %zu, sequences %zu\n",
@@ -267,6 +361,17 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
     EXPECT_NEAR(static_cast<double>(bank), expected, 1.0 + 0.5 * static_cast<double>(a.levelUps));
     EXPECT_EQ(static_cast<double>(panel->win()), a.held);
     EXPECT_GE(a.paidSpins, target);
+    EXPECT_EQ(a.freeSpins, a.freeGranted) << "every free game runs out, exactly";
+    if (target >= 10000) {  // long runs must have gone through every bonus path
+        EXPECT_GT(a.totalAlerts, 0);
+        if (machine != "SevenSlots") {
+            EXPECT_GT(a.bonusGames, 0);
+        }
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Resident memory stays flat after the warm-up (the sanitizers' quarantine would not).
+    EXPECT_LE(ResidentKiB(), rssAfterWarmup + 8 * 1024) << "KiB";
+#endif
     // Nothing piles up: objects and tweens stay within a small margin of the warm-up's count
     // (effects and count-ups still running at either moment).
     ASSERT_GT(objectsAfterWarmup, 0u);

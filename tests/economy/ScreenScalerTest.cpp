@@ -44,7 +44,7 @@ TEST_F(ScreenScalerTest, NarrowScreensWidenTheViewOnceEachOthersStayAsDesigned) 
         int width, height;
         float size, match;
     };
-    for (const Case& c : {Case{1080, 2340, 6.094f, 0.8205f}, Case{1200, 1600, 5.0f, 1.0f}, Case{1080, 1920, 5.0f, 1.0f}}) {
+    for (const Case& c : {Case{1080, 2340, 6.094f, 0.0f}, Case{720, 1600, 6.25f, 0.0f}, Case{1200, 1600, 5.0f, 1.0f}, Case{1080, 1920, 5.0f, 1.0f}}) {
         Engine::Reset();
         engine::Screen::SetSize(c.width, c.height);
         engine::SceneManager::Register("Machine", [] { Scene(true); });
@@ -55,6 +55,11 @@ TEST_F(ScreenScalerTest, NarrowScreensWidenTheViewOnceEachOthersStayAsDesigned) 
         EXPECT_NEAR(CameraSize(), c.size, 0.001f) << c.width << "x" << c.height;
         EXPECT_NEAR(Match("Canvas"), c.match, 0.001f) << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ(Match("Kept"), 1.0f);
+        // The design width (1080) stays whole on screen.
+        engine::CanvasScaler fitted;
+        fitted.set_matchWidthOrHeight(Match("Canvas"));
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        EXPECT_LE(1080.0f * fitted.ComputeScaleFactor(w, h), w + 0.5f) << c.width << "x" << c.height;
 
         // A scene loaded later is fitted when it arrives, and only once.
         engine::SceneManager::LoadScene("Machine");

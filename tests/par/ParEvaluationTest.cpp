@@ -48,8 +48,21 @@ struct Tiles {
     }
 };
 
-// Compares the game's verdict on the tiles with the tables' on `w`; false on the first mismatch.
-bool Same(const par::Machine& m, Tiles& tiles, const par::Window& w, bool freeGame, std::string& why) {
+// The machine with its byte lanes 16 and 32 wide (where the processor has them).
+std::vector<par::Machine> LaneWidths(const par::Machine& m) {
+    std::vector<par::Machine> out(2, m);
+    out[0].UseAvx2(false);
+    out[1].UseAvx2(true);
+    return out;
+}
+
+// Compares the game's verdict on the tiles with the tables' and lanes' on `w`; false on the
+// first mismatch.
+bool Same(const par::Machine& m, const std::vector<par::Machine>& widths, Tiles& tiles, const par::Window& w, bool freeGame,
+          std::string& why, const par::Columns* columns = nullptr) {
+    auto fail = [&why](std::string problem) {
+        if (why.empty()) why = std::move(problem);
+    };
     const CSFindMatchManager manager;
     const auto& lines = m.data().lines;
     const CSPaylineList result = manager.GetPayLines(lines, tiles.Lookup(), freeGame);
@@ -58,27 +71,37 @@ bool Same(const par::Machine& m, Tiles& tiles, const par::Window& w, bool freeGa
     for (const auto& p : result) {
         if (p->line == nullptr) {
             scatterLine = true;
-            if (p->count() != par::Machine::Scatters(w)) why = "scatter pseudo-line has " + std::to_string(p->count()) + " tiles";
+            if (p->count() != par::Machine::Scatters(w)) fail("scatter pseudo-line has " + std::to_string(p->count()) + " tiles");
         } else {
             wins[p->line->number] = p->win;
         }
     }
     const bool bonus = !freeGame && par::Machine::Scatters(w) >= par::kBonusScatters;
-    if (scatterLine != bonus) why = "scatter pseudo-line " + std::string(scatterLine ? "present" : "missing");
-    if (scatterLine && result.front()->line != nullptr) why = "scatter pseudo-line not first";
+    if (scatterLine != bonus) fail("scatter pseudo-line " + std::string(scatterLine ? "present" : "missing"));
+    if (scatterLine && result.front()->line != nullptr) fail("scatter pseudo-line not first");
     const float lineBet = CSFindMatchManager::LineBet(m.data().minBet, m.lineCount());
     float total = 0.0f;
     for (int i = 0; i < m.lineCount(); ++i) {
         const auto it = wins.find(lines[static_cast<std::size_t>(i)].number);
         const float game = it == wins.end() ? 0.0f : it->second;
-        if (game != m.LineWin(w, i)) why = "line " + std::to_string(i + 1) + ": game " + std::to_string(game) + ", tables " + std::to_string(m.LineWin(w, i));
+        if (game != m.LineWin(w, i)) fail("line " + std::to_string(i + 1) + ": game " + std::to_string(game) + ", tables " + std::to_string(m.LineWin(w, i)));
         total += m.LineWin(w, i) * lineBet;
     }
-    if (manager.WinAmountForPaylines(result, lineBet) != total) why = "total differs";
-    if (m.LinesWin(w) * lineBet != total) why = "LinesWin differs";
+    if (manager.WinAmountForPaylines(result, lineBet) != total) fail("total differs");
+    // Every way of adding the lines: the tables, and the byte lanes in 16 and in 32 lanes.
+    if (m.LinesWinTables(w) * lineBet != total) fail("line tables' sum differs");
+    for (const par::Machine& lanes : widths) {
+        if (!lanes.simd()) continue;
+        const std::string width = lanes.avx2() ? "32" : "16";
+        if (lanes.LinesWinSimd(w) * lineBet != total) fail(width + " lanes' sum differs");
+        if (columns && lanes.LinesWinSimd(*columns) * lineBet != total) fail(width + " lanes' sum from the columns differs");
+    }
     if (!why.empty()) {
         why += " on window";
-        for (int i = 0; i < par::kCells; ++i) why += " " + std::to_string(w[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < par::kCells; ++i) {
+            why += ' ';
+            why += std::to_string(w[static_cast<std::size_t>(i)]);
+        }
         why += freeGame ? " (free game)" : "";
     }
     return why.empty();
@@ -96,30 +119,29 @@ TEST(ParEvaluation, TablesJudgeEveryWindowAsTheGameDoes) {
     for (const char* name : kMachines) {
         SCOPED_TRACE(name);
         const par::Machine m = par::Machine::Load(name, SLOTS_SOURCE_DIR "/assets");
+        const std::vector<par::Machine> widths = LaneWidths(m);
         Tiles tiles(m.data());
         par::Rng rng(7, 0);
         std::string why;
         for (int n = 0; n < kWindows && why.empty(); ++n) {
-            par::Window w{}, grown{};
+            par::Columns plain{}, expanded{};
             for (int c = 0; c < par::kColumns; ++c) {
-                const par::ColumnTable& t = m.column(c);
-                const std::uint32_t i = t.Draw(rng());
-                for (int r = 0; r < par::kRows; ++r) {
-                    w[static_cast<std::size_t>(par::CellIndex(c, r))] = static_cast<std::uint8_t>(t.packed[i] >> (8 * r));
-                    grown[static_cast<std::size_t>(par::CellIndex(c, r))] = static_cast<std::uint8_t>(t.expanded[i] >> (8 * r));
-                }
+                const std::uint64_t u = rng();
+                plain[static_cast<std::size_t>(c)] = m.column(c).Draw(u);
+                expanded[static_cast<std::size_t>(c)] = m.column(c).Draw(u, true);
             }
+            const par::Window w = par::ToWindow(plain);
             tiles.Set(w);
-            if (!Same(m, tiles, w, false, why) || !Same(m, tiles, w, true, why)) break;
+            if (!Same(m, widths, tiles, w, false, why, &plain) || !Same(m, widths, tiles, w, true, why, &plain)) break;
             tiles.Expand();
-            Same(m, tiles, grown, true, why);
+            Same(m, widths, tiles, par::ToWindow(expanded), true, why, &expanded);
         }
         for (int n = 0; n < kWindows && why.empty(); ++n) {
             const auto& alphabet = alphabets[static_cast<std::size_t>(n) % alphabets.size()];
             par::Window w{};
             for (int i = 0; i < par::kCells; ++i) w[static_cast<std::size_t>(i)] = alphabet[rng.Below(static_cast<std::uint32_t>(alphabet.size()))];
             tiles.Set(w);
-            Same(m, tiles, w, n % 2 == 1, why);
+            Same(m, widths, tiles, w, n % 2 == 1, why);
         }
         EXPECT_TRUE(why.empty()) << why;
     }
@@ -147,36 +169,44 @@ TEST(ParEvaluation, LineCasesOfTheEvaluator) {
     }
 }
 
-// The samplers draw each column outcome with its exact chance: the weights multiply out per
-// cell, and a wild anywhere in a column turns the expanded outcome into three wilds.
+// The samplers draw each column outcome with its exact chance (the weights multiplied out per
+// cell, to the 2^-32 grain of the buckets), carry its scatter count, and draw the same outcome
+// with every wild grown over the column for the expanding-wild free game.
 TEST(ParEvaluation, ColumnSamplersMatchTheWeights) {
+    auto grow = [](std::uint32_t packed) {
+        par::Window w{};
+        std::memcpy(&w[0], &packed, 4);
+        const par::Window g = par::Machine::Expanded(w);
+        std::uint32_t out = packed & 0xFF000000u;
+        for (int r = 0; r < par::kRows; ++r) out |= static_cast<std::uint32_t>(g[static_cast<std::size_t>(r)]) << (8 * r);
+        return out;
+    };
     for (const char* name : kMachines) {
         SCOPED_TRACE(name);
         const par::Machine m = par::Machine::Load(name, SLOTS_SOURCE_DIR "/assets");
         for (int c = 0; c < par::kColumns; ++c) {
             const par::ColumnTable& t = m.column(c);
             const auto& odds = m.cellOdds(c);
-            // Alias buckets hand out exactly the outcome's chance (to the 2^-32 grain).
-            std::vector<double> drawn(t.probability.size(), 0.0);
-            const double bucket = 1.0 / static_cast<double>(t.threshold.size());
-            double sum = 0.0;
-            for (std::size_t i = 0; i < t.threshold.size(); ++i) {
-                const double own = t.threshold[i] / 4294967296.0;
-                drawn[i] += bucket * own;
-                drawn[t.alias[i]] += bucket * (1.0 - own);
+            std::map<std::uint32_t, double> drawn;
+            const double bucket = 1.0 / static_cast<double>(t.buckets.size());
+            for (std::size_t i = 0; i < t.buckets.size(); ++i) {
+                const par::ColumnTable::Bucket& b = t.buckets[i];
+                drawn[b.own] += bucket * (b.threshold / 4294967296.0);
+                drawn[b.other] += bucket * (1.0 - b.threshold / 4294967296.0);
+                const par::ColumnTable::Bucket& g = t.grownBuckets[i];
+                EXPECT_EQ(g.threshold, b.threshold);
+                EXPECT_EQ(g.own, grow(b.own));
+                EXPECT_EQ(g.other, grow(b.other));
             }
-            for (std::size_t i = 0; i < t.probability.size(); ++i) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < t.packed.size(); ++i) {
                 const std::uint32_t k = t.packed[i];
                 const double p = odds[k & 0xFF] * odds[(k >> 8) & 0xFF] * odds[(k >> 16) & 0xFF];
+                const std::uint32_t scatters = ((k & 0xFF) == 2) + (((k >> 8) & 0xFF) == 2) + (((k >> 16) & 0xFF) == 2);
+                EXPECT_EQ(k >> 24, scatters);
                 EXPECT_NEAR(t.probability[i], p, 1e-15);
-                EXPECT_NEAR(drawn[i], p, 1e-9);
+                EXPECT_NEAR(drawn[k], p, 1e-9);
                 sum += t.probability[i];
-                par::Window w{};
-                std::memcpy(&w[static_cast<std::size_t>(par::CellIndex(c, 0))], &k, 4);
-                const par::Window grown = par::Machine::Expanded(w);
-                std::uint32_t expected = 0;
-                std::memcpy(&expected, &grown[static_cast<std::size_t>(par::CellIndex(c, 0))], 3);
-                EXPECT_EQ(t.expanded[i] & 0xFFFFFF, expected);
             }
             EXPECT_NEAR(sum, 1.0, 1e-12);
         }

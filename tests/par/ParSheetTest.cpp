@@ -56,6 +56,26 @@ TEST(ParSheet, ExactFiguresLieWithinThreeStandardErrorsOfTheSimulation) {
     }
 }
 
+// The card gamble is double or nothing at even odds: staking every line win up to three deals
+// leaves the line return where it was and only spreads the wins.
+TEST(ParSheet, TheGambleIsFair) {
+    const par::Machine m = par::Machine::Load("SevenSlots", kAssets);
+    const par::ExactSheet e = par::ComputeExact(m);
+    EXPECT_DOUBLE_EQ(e.gambleWinChance, 0.5);
+    EXPECT_EQ(par::ComputeExact(par::Machine::Load("LuckyFarm", kAssets)).gambleWinChance, 0.0);
+    par::SimOptions o;
+    o.spins = 8'000'000;
+    o.seed = 11;
+    o.play.gambleRounds = 3;
+    const par::SimResult r = par::Simulate(m, o);
+    const par::SimFigures f = par::FiguresOf(r.stats);
+    EXPECT_LE(std::abs(f.lineReturn.value - e.lineReturn), 3 * f.lineReturn.stdError);
+    o.play.gambleRounds = 0;
+    const par::SimFigures plain = par::FiguresOf(par::Simulate(m, o).stats);
+    EXPECT_LT(f.lineHitFrequency.value, 0.2 * plain.lineHitFrequency.value);  // most stakes are lost along the way
+    EXPECT_GT(f.stdDev, plain.stdDev);
+}
+
 // A run split into shards and merged holds the same counts and sums as the run made whole, and
 // the thread count changes nothing; a report read back from JSON is the run that wrote it.
 TEST(ParSheet, ShardsAndThreadsGiveTheSameRun) {
@@ -172,8 +192,17 @@ TEST(ParSheet, PlayersSpendTheirCoinsAndLevelRewards) {
         EXPECT_EQ(r.spinPercentiles[0], c.spins);
         EXPECT_EQ(r.spinPercentiles[4], c.spins);
         EXPECT_EQ(r.meanLevel, c.level);
+        EXPECT_EQ(r.coinPercentiles[2], 0.0);  // 20 a spin leaves nothing of 2500 or 4260
         EXPECT_EQ(r.stillPlaying, 0u);
     }
 }
 
 }  // namespace
+
+// The win histogram's bins: no win, below 0.01 bet, then five a decade from 0.01 to 10^5.
+TEST(ParSheet, WinsFallInTheirBins) {
+    const std::pair<double, int> cases[] = {
+        {0.0, 0}, {-1.0, 0}, {0.005, 1}, {0.01, 2}, {0.0158, 2}, {0.016, 3}, {0.999, 11}, {1.0, 12}, {99999.0, 36}, {1e5, 37}, {1e9, 37},
+    };
+    for (const auto& [win, bin] : cases) EXPECT_EQ(par::BinOf(win), bin) << win;
+}

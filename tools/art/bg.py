@@ -120,8 +120,12 @@ def lf_background():
     hill2 = c.lg([(0, "#8ad84a"), (1, "#3a8a1a")])
     field = c.lg([(0, "#ffd86a"), (1, "#e0a020")])
     body += f'<path d="M0,1220 C200,1120 420,1110 600,1180 C760,1110 940,1100 1080,1160 L1080,1920 L0,1920 Z" fill="{hill1}"/>'
+    body += f'<path d="M0,1320 C260,1240 520,1260 700,1320 C860,1270 980,1270 1080,1290 L1080,1920 L0,1920 Z" fill="{field}"/>'
+    rows = "".join(f'<path d="M{-100 + k * 140},1920 C{100 + k * 90},1600 {300 + k * 50},1400 {380 + k * 40},1290" '
+                   f'fill="none" stroke="#c88a10" stroke-opacity="0.45" stroke-width="10"/>' for k in range(10))
+    body += rows
     # barn and silo on the field's edge, below the reel frame
-    body += ('<g transform="translate(40 250)">'
+    body += ('<g transform="translate(210 452) scale(0.8)">'
              '<path d="M760,1160 L760,1040 L830,980 L900,1040 L900,1160 Z" fill="#d8342a" stroke="#6a1a0a" stroke-width="8" stroke-linejoin="round"/>'
              '<path d="M748,1046 L830,972 L912,1046" fill="none" stroke="#ffffff" stroke-width="14" stroke-linecap="round" stroke-linejoin="round"/>'
              '<path d="M800,1160 L800,1090 L860,1090 L860,1160 Z M800,1090 L860,1160 M860,1090 L800,1160" fill="#ffffff" stroke="#ffffff" stroke-width="6"/>'
@@ -129,10 +133,6 @@ def lf_background():
              '<path d="M806,1096 L854,1154 M854,1096 L806,1154" stroke="#ffffff" stroke-width="6"/>'
              '<rect x="910" y="990" width="60" height="170" fill="#c8c8d0" stroke="#5a5a6a" stroke-width="6"/>'
              '<path d="M910,990 C910,950 970,950 970,990 Z" fill="#9aa0b0" stroke="#5a5a6a" stroke-width="6"/></g>')
-    body += f'<path d="M0,1320 C260,1240 520,1260 700,1320 C860,1270 980,1270 1080,1290 L1080,1920 L0,1920 Z" fill="{field}"/>'
-    rows = "".join(f'<path d="M{-100 + k * 140},1920 C{100 + k * 90},1600 {300 + k * 50},1400 {380 + k * 40},1290" '
-                   f'fill="none" stroke="#c88a10" stroke-opacity="0.45" stroke-width="10"/>' for k in range(10))
-    body += rows
     body += f'<path d="M0,1560 C300,1480 600,1500 800,1560 C920,1530 1010,1530 1080,1550 L1080,1920 L0,1920 Z" fill="{hill2}"/>'
     # fence
     posts = "".join(f'<rect x="{20 + k * 110}" y="{1500 + 20 * math.sin(k)}" width="24" height="120" rx="6"/>' for k in range(10))

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "core/CSFindMatchManager.h"
 #include "core/CSThemeReels.h"
@@ -49,30 +50,47 @@ void GraveAward(const CSZLBGData& graves, int picks, BonusAward& a) {
 }
 
 // Mill game: every turn stops on each slot alike; the arrows score and the totals grow until no
-// mill spin is left. The chain is followed until what is still turning weighs under 1e-15.
+// mill spin is left.
 void MillAward(const CSLFBGMillData& mill, const CSLFBonusGameSettings& settings, BonusAward& a) {
     const int slots = static_cast<int>(mill.rewards.size());
     const double slotChance = 1.0 / slots;
-    // (mill spins left, extra arrows, free spins, multiplier, expanding wilds) -> (chance, chance x coins)
-    using Key = std::tuple<int, int, int, int, bool>;
-    std::map<Key, std::pair<double, double>> turning;
-    std::map<Key, std::pair<double, double>> done;
-    const Key start{settings.spins, std::min(settings.arrows, 3), settings.freeSpins, 1, false};
-    (settings.spins > 0 ? turning : done)[start] = {1.0, 0.0};
+    // A game's state: mill spins left, extra arrows, free spins, multiplier and expanding wilds,
+    // packed in 64 bits; each state carries its chance and its chance times the coins so far.
+    struct State {
+        int spins, arrows, freeSpins, multiplier;
+        bool expand;
+        std::uint64_t Key() const {
+            return static_cast<std::uint64_t>(spins) << 44 | static_cast<std::uint64_t>(arrows) << 40 | static_cast<std::uint64_t>(freeSpins) << 21 |
+                   static_cast<std::uint64_t>(multiplier) << 1 | static_cast<std::uint64_t>(expand);
+        }
+    };
+    struct Mass {
+        State state;
+        double chance = 0.0, coins = 0.0;
+    };
+    using States = std::unordered_map<std::uint64_t, Mass>;
+    auto add = [](States& to, const State& s, double chance, double coins) {
+        Mass& m = to.try_emplace(s.Key(), Mass{s, 0.0, 0.0}).first->second;
+        m.chance += chance;
+        m.coins += coins;
+    };
+    States turning, done;
+    const State start{settings.spins, std::min(settings.arrows, 3), settings.freeSpins, 1, false};
+    add(settings.spins > 0 ? turning : done, start, 1.0, 0.0);
     double turns = 0.0;
     while (!turning.empty()) {
-        std::map<Key, std::pair<double, double>> next;
+        States next;
         double left = 0.0;
-        for (const auto& [key, value] : turning) {
-            const auto [spins, arrows, freeSpins, multiplier, expand] = key;
-            const auto [p, coinMass] = value;
-            turns += p;
+        for (const auto& [key, mass] : turning) {
+            const State& from = mass.state;
+            turns += mass.chance;
             for (int stop = 0; stop < slots; ++stop) {
                 // The arrows in play score slots stop, stop + 3, ...; a MillArrow_1 scored lets
                 // the next arrow position score in the same stop.
-                int n = std::min(std::max(arrows, 0), mill.arrows - 1) + 1;
-                int coins = 0, spinsNow = spins - 1, arrowsNow = arrows, free = freeSpins, mult = multiplier;
-                bool wild = expand;
+                int n = std::min(std::max(from.arrows, 0), mill.arrows - 1) + 1;
+                State to = from;
+                --to.spins;
+                int coins = 0;
                 for (int i = 0; i < n; ++i) {
                     int j = stop + 3 * i;
                     if (j > slots - 1) j -= slots;
@@ -80,33 +98,31 @@ void MillAward(const CSLFBGMillData& mill, const CSLFBonusGameSettings& settings
                     if (type == CSLFBGRewardTypes::MillArrow_1) n = std::min(n + 1, mill.arrows);
                     const CSLFBGRewardEffect e = EffectOf(type);
                     coins += e.coins;
-                    free += e.freeSpins;
-                    mult += e.multiplier;
-                    spinsNow += e.millSpins;
-                    arrowsNow = std::min(arrowsNow + e.millArrows, 3);
-                    wild = wild || e.expandWild;
+                    to.freeSpins += e.freeSpins;
+                    to.multiplier += e.multiplier;
+                    to.spins += e.millSpins;
+                    to.arrows = std::min(to.arrows + e.millArrows, 3);
+                    to.expand = to.expand || e.expandWild;
                 }
-                const double q = p * slotChance;
-                auto& slot = (spinsNow > 0 ? next : done)[{spinsNow, arrowsNow, free, mult, wild}];
-                slot.first += q;
-                slot.second += coinMass * slotChance + q * coins;
-                if (spinsNow > 0) left += q;
+                const double q = mass.chance * slotChance;
+                add(to.spins > 0 ? next : done, to, q, mass.coins * slotChance + q * coins);
+                if (to.spins > 0) left += q;
             }
         }
-        turning = left < 1e-15 ? decltype(next){} : std::move(next);
+        // Followed until what still turns weighs under 1e-15.
+        turning = left < 1e-15 ? States{} : std::move(next);
     }
     a.picks = turns;
     double total = 0.0;
-    for (const auto& [key, value] : done) {
-        const auto [spins, arrows, freeSpins, multiplier, expand] = key;
-        const auto [p, coinMass] = value;
-        const double m = Paying(multiplier);
-        total += p;
-        a.coins += coinMass;
-        a.freeSpins += p * freeSpins;
-        a.multiplier += p * m;
-        (expand ? a.spinsTimesMultiplierExpand : a.spinsTimesMultiplier) += p * freeSpins * m;
-        if (expand) a.expandChance += p;
+    for (const auto& [key, mass] : done) {
+        const State& s = mass.state;
+        const double m = Paying(s.multiplier);
+        total += mass.chance;
+        a.coins += mass.coins;
+        a.freeSpins += mass.chance * s.freeSpins;
+        a.multiplier += mass.chance * m;
+        (s.expand ? a.spinsTimesMultiplierExpand : a.spinsTimesMultiplier) += mass.chance * s.freeSpins * m;
+        if (s.expand) a.expandChance += mass.chance;
     }
     // What was cut off is put back in proportion, so the figures stay averages.
     for (double* v : {&a.coins, &a.freeSpins, &a.multiplier, &a.spinsTimesMultiplier, &a.spinsTimesMultiplierExpand, &a.expandChance}) *v /= total;
@@ -215,6 +231,11 @@ ExactSheet ComputeExact(const Machine& m, int betStep) {
         s.awards.push_back(a);
     }
     s.totalReturn = s.lineReturn + s.bonusCoinReturn + s.freeGameReturn;
+    // The dealer card is a Three to a Queen (rank 1 ... 10 of 0 ... 12), the turned card any of
+    // the 52: four cards of each rank above the dealer's win. Double or nothing at this chance.
+    if (m.theme() != Theme::LuckyFarm) {
+        for (int dealer = 1; dealer <= 10; ++dealer) s.gambleWinChance += 0.1 * 4.0 * (12 - dealer) / 52.0;
+    }
     s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return s;
 }

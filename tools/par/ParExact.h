@@ -45,6 +45,7 @@ struct ExactSheet {
     double bonusCoinReturn = 0.0;     // bonus coins per coin of total bet
     double freeGameReturn = 0.0;      // free-game wins (multiplied) per coin of total bet
     double totalReturn = 0.0;
+    double gambleWinChance = 0.0;     // of one card gamble deal; 0 on a machine without it
     double seconds = 0.0;             // time taken to work the sheet out
 };
 

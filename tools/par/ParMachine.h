@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "core/CSMachineData.h"
 #include "minigames/CSLFBGMillData.h"
 #include "minigames/CSZLBGData.h"
@@ -20,9 +24,12 @@ constexpr int kKinds = 14;
 constexpr int kBonusScatters = 3;
 constexpr int kMostScatters = 5;  // the bonus tables stop growing at five scatters
 
-// A stopped window: the kind of cell (column c, row r) at index c * 3 + r. One spare byte lets
-// a column be written as one 32-bit word.
+// A stopped window: the kind of cell (column c, row r) at index c * 3 + r, and one spare byte
+// that makes it sixteen, one SSE register.
 using Window = std::array<std::uint8_t, kCells + 1>;
+// The same window as its five column outcomes, packed as ColumnTable packs them.
+using Columns = std::array<std::uint32_t, kColumns>;
+Window ToWindow(const Columns& columns);
 
 constexpr int CellIndex(int column, int row) { return column * kRows + row; }
 
@@ -38,20 +45,23 @@ LineResult WalkLine(const std::array<std::uint8_t, kColumns>& kinds);
 enum class Theme { Zombieland, LuckyFarm, SevenSlots };
 
 // The outcomes of one reel's three window cells, with an alias sampler over them: one 64-bit
-// random number picks a whole column.
+// random number picks a whole column. An outcome is packed in 32 bits: the kinds of rows 0, 1
+// and 2 in bytes 0, 1 and 2, the number of scatters among them in byte 3.
 struct ColumnTable {
-    std::vector<double> probability;
-    std::vector<std::uint32_t> packed;    // kinds of rows 0, 1, 2 in bytes 0, 1, 2
-    std::vector<std::uint32_t> expanded;  // the same after a wild in the window grows over the column
-    std::vector<std::uint8_t> scatters;
-    std::vector<std::uint32_t> threshold;
-    std::vector<std::uint32_t> alias;
+    struct Bucket {
+        std::uint32_t threshold;  // below it (in the low 32 bits) the bucket's own outcome
+        std::uint32_t own;
+        std::uint32_t other;
+    };
+    std::vector<double> probability;   // every outcome with its chance
+    std::vector<std::uint32_t> packed;
+    std::vector<Bucket> buckets;
+    std::vector<Bucket> grownBuckets;  // the same draws after a wild in the window grows over the column
 
-    // The outcome drawn by one uniform 64-bit number.
-    std::uint32_t Draw(std::uint64_t u) const {
-        const auto n = static_cast<std::uint64_t>(threshold.size());
-        const auto bucket = static_cast<std::uint32_t>(((u >> 32) * n) >> 32);
-        return static_cast<std::uint32_t>(u) < threshold[bucket] ? bucket : alias[bucket];
+    std::uint32_t Draw(std::uint64_t u, bool grown = false) const {
+        const auto n = static_cast<std::uint64_t>(buckets.size());
+        const Bucket& b = (grown ? grownBuckets : buckets)[((u >> 32) * n) >> 32];
+        return static_cast<std::uint32_t>(u) < b.threshold ? b.own : b.other;
     }
 };
 
@@ -85,12 +95,31 @@ public:
         const std::size_t head = _prefix[static_cast<std::size_t>(w[c[0]] * kKinds * kKinds + w[c[1]] * kKinds + w[c[2]])];
         return _winValues[_suffix[head * kKinds * kKinds + static_cast<std::size_t>(w[c[3]] * kKinds + w[c[4]])]];
     }
-    // The sum over all lines, in line bets, added in line order as the game adds them.
-    float LinesWin(const Window& w) const {
-        float total = 0.0f;
-        for (int line = 0; line < lineCount(); ++line) total += LineWin(w, line);
-        return total;
+    // The sum over all lines, in line bets. Pays are whole numbers of line bets (or short
+    // fractions), so the order of adding cannot change the sum the game adds line by line.
+    float LinesWin(const Window& w) const { return _simd ? LinesWinSimd(w) : LinesWinTables(w); }
+    float LinesWin(const Columns& c) const { return _simd ? LinesWinSimd(c) : LinesWinTables(ToWindow(c)); }
+    // The two ways of working it out: the line tables one line at a time, or sixteen lines at
+    // once in SSSE3 byte lanes (32 with AVX2), where the processor has them.
+    float LinesWinTables(const Window& w) const {
+        float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+        const int n = lineCount();
+        int line = 0;
+        for (; line + 4 <= n; line += 4) {
+            a += LineWin(w, line);
+            b += LineWin(w, line + 1);
+            c += LineWin(w, line + 2);
+            d += LineWin(w, line + 3);
+        }
+        for (; line < n; ++line) a += LineWin(w, line);
+        return (a + b) + (c + d);
     }
+    float LinesWinSimd(const Window& w) const;
+    float LinesWinSimd(const Columns& c) const;
+    bool simd() const { return _simd; }
+    // The lane evaluation uses 32 lanes (AVX2) where it can; tests switch it to try both widths.
+    bool avx2() const { return _avx2; }
+    void UseAvx2(bool on) { _avx2 = on && _avx2Available; }
     static int Scatters(const Window& w);
     // Every column with a wild in the window turned into three wilds.
     static Window Expanded(const Window& w);
@@ -105,12 +134,33 @@ private:
     std::vector<std::array<std::uint8_t, kColumns>> _lines;
     std::array<std::array<double, kKinds>, kColumns> _cellOdds{};
     std::array<ColumnTable, kColumns> _columns;
-    std::array<const CSRule*, kKinds> _rules{};
+    std::array<int, kKinds> _ruleOf{};  // index into _data.data by kind, -1 without data (indices survive copies)
     // Line tables: the first three kinds lead to a state; the state and the last two kinds
     // lead to the index of the line's pay in _winValues.
     std::vector<std::uint8_t> _prefix;
     std::vector<std::uint8_t> _suffix;
     std::vector<float> _winValues;
+    // Byte-lane evaluation: per block of 16 (or 32) lines the window cell of each lane at each
+    // of the five steps, and the pay of every (kind, count) as kind x 6 + count.
+    template <int Lanes>
+    struct alignas(32) LaneBlock {
+        std::uint8_t cell[kColumns][Lanes];
+    };
+    std::vector<LaneBlock<16>> _laneBlocks;
+    std::vector<LaneBlock<32>> _laneBlocks32;
+    std::array<float, kKinds * (kColumns + 1)> _payByCode{};
+    // Per match count, 0xFF in byte `kind` (repeated in both 16-byte halves) when such a line
+    // pays: lanes that pay nothing are never looked up.
+    struct alignas(32) PaysAt {
+        std::uint8_t kind[kColumns + 1][32];
+    };
+    PaysAt _paysAt{};
+    bool _simd = false;
+    bool _avx2 = false;
+    bool _avx2Available = false;
+#if defined(__x86_64__)
+    float LinesWinLanes(__m128i window) const;
+#endif
 };
 
 }  // namespace par

@@ -35,6 +35,8 @@ Estimate Rate(std::uint64_t k, std::uint64_t n) {
 std::string Row(const std::string& label, const std::string& exact, const std::string& sim, const std::string& interval) {
     return Format("  %-26s %16s %16s   %s\n", label.c_str(), exact.c_str(), sim.c_str(), interval.c_str());
 }
+// A bin edge in total bets, to three digits: 0.158, 25.1, 1580.
+std::string Edge(double v) { return v < 1000 ? Format("%.3g", v) : Format("%.0f", std::round(v / std::pow(10.0, std::floor(std::log10(v)) - 2)) * std::pow(10.0, std::floor(std::log10(v)) - 2)); }
 std::string PctInterval(const Estimate& e) { return Format("[%.3f, %.3f] %%", 100.0 * e.Low(), 100.0 * e.High()); }
 
 nlohmann::json EstimateJson(const Estimate& e) {
@@ -89,20 +91,40 @@ std::string TextReport(const Sheet& sheet) {
     out += Row("  free games", Pct(e.freeGameReturn), sim([](auto& x) { return x.freeGameReturn; }), ci([](auto& x) { return x.freeGameReturn; }));
     out += Row("Bonus chance", OneIn(e.bonusChance), f ? OneIn(f->bonusChance.value) : "-",
                f ? Format("[1 in %.1f, 1 in %.1f]", 1.0 / f->bonusChance.High(), 1.0 / std::max(1e-300, f->bonusChance.Low())) : "");
+    {
+        // Per bonus: the exact figures are the awards weighted by their chances.
+        double spins = 0.0, expand = 0.0;
+        for (const BonusAward& a : e.awards) {
+            spins += a.chance * a.freeSpins;
+            expand += a.chance * a.expandChance;
+        }
+        const SimStats* s = sheet.sim ? &sheet.sim->stats : nullptr;
+        const double bonuses = s ? static_cast<double>(std::max<std::uint64_t>(1, s->bonuses)) : 1.0;
+        out += Row("Free spins a bonus", Format("%.3f", spins / e.bonusChance), s ? Format("%.3f", static_cast<double>(s->freeSpins) / bonuses) : "-", "");
+        if (expand > 0.0) {
+            out += Row("Bonuses with expanding wilds", Pct(expand / e.bonusChance), s ? Pct(static_cast<double>(s->expandGames) / bonuses) : "-", "");
+        }
+    }
     out += Row("Hit frequency", "-", sim([](auto& x) { return x.hitFrequency; }), ci([](auto& x) { return x.hitFrequency; }));
     out += Row("Line hit frequency", "-", sim([](auto& x) { return x.lineHitFrequency; }), ci([](auto& x) { return x.lineHitFrequency; }));
     out += Row("One line pays", Pct(e.lineHitChance), "", "");
     out += Row("Free spin return", Pct(e.freeSpinReturn), "", "");
-    if (e.expandedSpinReturn != e.freeSpinReturn) out += Row("  with expanding wilds", Pct(e.expandedSpinReturn), "", "");
+    if (std::any_of(e.awards.begin(), e.awards.end(), [](const BonusAward& a) { return a.expandChance > 0.0; })) {
+        out += Row("  with expanding wilds", Pct(e.expandedSpinReturn), "", "");
+    }
+    if (e.gambleWinChance > 0.0) {
+        out += Row("Gamble deal won", Pct(e.gambleWinChance), "", Format("(a stake returns %.3f %% on average)", 200 * e.gambleWinChance));
+    }
     if (f) {
         const SimStats& s = sheet.sim->stats;
         out += Row("Volatility index", "-", Format("%.2f", f->volatilityIndex), Format("(standard deviation %.2f bets)", f->stdDev));
         out += Row("Largest win", "-", Format("%.1f x bet", s.maxWin), "");
         out += Row("Spins", "", Format("%llu", static_cast<unsigned long long>(s.spins)),
-                   Format("%.2f s, %d threads, %.1f M spins/s, seed %llu%s", sheet.sim->seconds, sheet.sim->threads,
+                   Format("%.2f s, %d threads, %.1f M spins/s, seed %llu%s%s", sheet.sim->seconds, sheet.sim->threads,
                           static_cast<double>(s.spins) / std::max(1e-9, sheet.sim->seconds) / 1e6,
                           static_cast<unsigned long long>(sheet.sim->seed),
-                          sheet.sim->shards > 1 ? Format(", shard %d/%d", sheet.sim->shard, sheet.sim->shards).c_str() : ""));
+                          sheet.sim->shards > 1 ? Format(", shard %d/%d", sheet.sim->shard, sheet.sim->shards).c_str() : "",
+                          sheet.sim->gambleRounds > 0 ? Format(", gambling up to %d deals", sheet.sim->gambleRounds).c_str() : ""));
     }
     out += Format("  exact sheet worked out in %.3f s\n\n", e.seconds);
 
@@ -137,8 +159,8 @@ std::string TextReport(const Sheet& sheet) {
         for (int b = 0; b < kBins; ++b) {
             if (s.wins[static_cast<std::size_t>(b)] == 0) continue;
             const std::string range = b == 0 ? "no win" : b == 1 ? Format("below %g", kLowestEdge)
-                                                                 : b == kBins - 1 ? Format("%.3g and more", BinLowerEdge(b))
-                                                                                  : Format("%.3g - %.3g", BinLowerEdge(b), BinLowerEdge(b + 1));
+                                                                 : b == kBins - 1 ? (Edge(BinLowerEdge(b)) + " and more")
+                                                                                  : (Edge(BinLowerEdge(b)) + " - " + Edge(BinLowerEdge(b + 1)));
             out += Format("    %-22s %13.7f %%\n", range.c_str(), 100.0 * static_cast<double>(s.wins[static_cast<std::size_t>(b)]) / static_cast<double>(s.spins));
         }
     }
@@ -150,6 +172,8 @@ std::string TextReport(const Sheet& sheet) {
                       static_cast<unsigned long long>(r.spinPercentiles[0]), static_cast<unsigned long long>(r.spinPercentiles[1]),
                       static_cast<unsigned long long>(r.spinPercentiles[2]), static_cast<unsigned long long>(r.spinPercentiles[3]),
                       static_cast<unsigned long long>(r.spinPercentiles[4]));
+        out += Format("    coins when they stopped: 10 %% %.0f, 25 %% %.0f, median %.0f, 75 %% %.0f, 90 %% %.0f\n", r.coinPercentiles[0], r.coinPercentiles[1],
+                      r.coinPercentiles[2], r.coinPercentiles[3], r.coinPercentiles[4]);
         out += Format("    still playing at the limit: %.2f %%; mean level reached %.2f; level rewards %.1f coins a player\n",
                       100.0 * static_cast<double>(r.stillPlaying) / static_cast<double>(std::max<std::uint64_t>(1, r.players)), r.meanLevel,
                       r.levelRewardsPerPlayer);
@@ -175,7 +199,7 @@ nlohmann::json JsonReport(const Sheet& sheet) {
          {{"lineReturn", e.lineReturn}, {"lineHitChance", e.lineHitChance}, {"bonusChance", e.bonusChance},
           {"scatterOdds", e.scatterOdds}, {"kindShare", kinds}, {"lengthShare", e.lengthShare}, {"awards", awards},
           {"freeSpinReturn", e.freeSpinReturn}, {"expandedSpinReturn", e.expandedSpinReturn}, {"bonusCoinReturn", e.bonusCoinReturn},
-          {"freeGameReturn", e.freeGameReturn}, {"totalReturn", e.totalReturn}, {"seconds", e.seconds}}},
+          {"freeGameReturn", e.freeGameReturn}, {"totalReturn", e.totalReturn}, {"gambleWinChance", e.gambleWinChance}, {"seconds", e.seconds}}},
     };
     if (sheet.sim) {
         const SimResult& r = *sheet.sim;
@@ -191,9 +215,9 @@ nlohmann::json JsonReport(const Sheet& sheet) {
             {"bonusChance", EstimateJson(f.bonusChance)}, {"volatilityIndex", f.volatilityIndex}, {"stdDev", f.stdDev}, {"maxWin", s.maxWin},
             // Everything a merge of shards needs.
             {"raw",
-             {{"totalSpins", r.totalSpins}, {"betStep", r.betStep}, {"hits", s.hits}, {"lineHits", s.lineHits}, {"bonuses", s.bonuses},
+             {{"totalSpins", r.totalSpins}, {"betStep", r.betStep}, {"gambleRounds", r.gambleRounds}, {"hits", s.hits}, {"lineHits", s.lineHits}, {"bonuses", s.bonuses},
               {"freeSpins", s.freeSpins}, {"expandGames", s.expandGames}, {"total", MomentsJson(s.total)}, {"line", MomentsJson(s.line)},
-              {"bonusCoins", MomentsJson(s.bonusCoins)}, {"freeGame", MomentsJson(s.freeGame)}, {"bonus", MomentsJson(s.bonus)},
+              {"bonusCoins", MomentsJson(s.bonusCoins)}, {"freeGame", MomentsJson(s.freeGame)},
               {"scatters", s.scatters}, {"bonusBy", s.bonusBy}, {"wins", s.wins}, {"chunks", chunks}}},
         };
     }
@@ -202,6 +226,8 @@ nlohmann::json JsonReport(const Sheet& sheet) {
         j["players"] = {{"players", r.players}, {"maxSpins", r.maxSpins}, {"stillPlaying", r.stillPlaying}, {"meanSpins", r.meanSpins},
                         {"spinPercentiles", {{"10", r.spinPercentiles[0]}, {"25", r.spinPercentiles[1]}, {"50", r.spinPercentiles[2]},
                                              {"75", r.spinPercentiles[3]}, {"90", r.spinPercentiles[4]}}},
+                        {"coinPercentiles", {{"10", r.coinPercentiles[0]}, {"25", r.coinPercentiles[1]}, {"50", r.coinPercentiles[2]},
+                                             {"75", r.coinPercentiles[3]}, {"90", r.coinPercentiles[4]}}},
                         {"meanLevel", r.meanLevel}, {"levelRewardsPerPlayer", r.levelRewardsPerPlayer}, {"seconds", r.seconds}};
     }
     return j;
@@ -221,6 +247,7 @@ SimResult RunFromJson(const nlohmann::json& report) {
     if (std::sscanf(shard.c_str(), "%d/%d", &r.shard, &r.shards) != 2) throw std::runtime_error("bad shard \"" + shard + "\"");
     r.totalSpins = raw.at("totalSpins").get<std::uint64_t>();
     r.betStep = raw.at("betStep").get<int>();
+    r.gambleRounds = raw.at("gambleRounds").get<int>();
     s.hits = raw.at("hits").get<std::uint64_t>();
     s.lineHits = raw.at("lineHits").get<std::uint64_t>();
     s.bonuses = raw.at("bonuses").get<std::uint64_t>();
@@ -230,7 +257,6 @@ SimResult RunFromJson(const nlohmann::json& report) {
     s.line = MomentsFrom(raw.at("line"));
     s.bonusCoins = MomentsFrom(raw.at("bonusCoins"));
     s.freeGame = MomentsFrom(raw.at("freeGame"));
-    s.bonus = MomentsFrom(raw.at("bonus"));
     s.scatters = raw.at("scatters").get<decltype(s.scatters)>();
     s.bonusBy = raw.at("bonusBy").get<decltype(s.bonusBy)>();
     s.wins = raw.at("wins").get<decltype(s.wins)>();
@@ -264,7 +290,7 @@ std::string Line(double x1, double y1, double x2, double y2, const char* stroke,
 
 std::string WinChartSvg(const Sheet& sheet) {
     const SimStats& s = sheet.sim->stats;
-    std::string svg = SvgHead(sheet.exact.machine + ": win of a spin, " + Format("%.3g", static_cast<double>(s.spins)) + " spins");
+    std::string svg = SvgHead(sheet.exact.machine + ": win of a spin, " + Format("%llu", static_cast<unsigned long long>(s.spins)) + " spins");
     // Bars of the share of spins per bin of the win in total bets, log scale from 1e-10 to 1.
     int last = 1;
     for (int b = 1; b < kBins; ++b) {

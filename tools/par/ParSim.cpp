@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "core/CSThemeReels.h"
@@ -15,6 +17,28 @@
 namespace par {
 namespace {
 
+// BinOf's tables: by the top bits of the double (exponent and three mantissa bits: eighths of
+// an octave, narrower than a bin) the bin of the slice's low end; one comparison with the next
+// bin's edge finishes it. No branch: most spins are binned.
+struct BinTables {
+    std::array<std::uint8_t, 1 << 15> bySlice{};  // by the top 15 bits: sign, exponent, three mantissa bits
+    std::array<double, kBins + 1> edges{};
+};
+BinTables MakeBinTables() {
+    BinTables made;
+    for (int b = 0; b <= kBins; ++b) {
+        made.edges[static_cast<std::size_t>(b)] = b == 1 ? std::numeric_limits<double>::denorm_min() : b == kBins ? std::numeric_limits<double>::infinity() : BinLowerEdge(b);
+    }
+    for (std::size_t key = 0; key < made.bySlice.size(); ++key) {
+        const double low = std::bit_cast<double>(static_cast<std::uint64_t>(key) << 49);
+        int bin = 0;
+        while (bin + 1 < kBins && !(low < made.edges[static_cast<std::size_t>(bin + 1)])) ++bin;
+        made.bySlice[key] = static_cast<std::uint8_t>(bin);
+    }
+    return made;
+}
+const BinTables kBinTables = MakeBinTables();
+
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -23,14 +47,11 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }
 
 // Draws the five columns of a window; returns the number of scatters in it.
-inline int DrawWindow(const Machine& m, Rng& rng, Window& w, bool expand) {
+inline int DrawWindow(const Machine& m, Rng& rng, Columns& w, bool grown) {
     int scatters = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const ColumnTable& t = m.column(c);
-        const std::uint32_t i = t.Draw(rng());
-        const std::uint32_t kinds = expand ? t.expanded[i] : t.packed[i];
-        std::memcpy(&w[static_cast<std::size_t>(CellIndex(c, 0))], &kinds, sizeof kinds);
-        scatters += t.scatters[i];
+        w[static_cast<std::size_t>(c)] = m.column(c).Draw(rng(), grown);
+        scatters += static_cast<int>(w[static_cast<std::size_t>(c)] >> 24);
     }
     return scatters;
 }
@@ -108,26 +129,46 @@ struct SpinOutcome {
     bool expand = false;
 };
 
-inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, bool features) {
-    SpinOutcome out;
-    Window w{};
-    out.scatters = DrawWindow(m, rng, w, false);
-    out.line = m.LinesWin(w) * bet.lineBet;
-    if (!features || out.scatters < kBonusScatters) return out;
+// The bonus a spin's scatters started and its free game, into `out`. Rare, so kept out of line.
+[[gnu::noinline]] void PlayFeatures(const Machine& m, const Bet& bet, Rng& rng, SpinOutcome& out) {
     const BonusOutcome b = PlayBonus(m, std::min(out.scatters, kMostScatters), rng);
     out.coins = b.coins;
     out.freeSpins = b.freeSpins;
     out.expand = b.expand;
     // Free spins: no scatters, wins to the free-game panel, which multiplies from 2 up.
+    Columns w{};
     for (int spin = 0; spin < b.freeSpins; ++spin) {
         DrawWindow(m, rng, w, b.expand);
         const float win = m.LinesWin(w) * bet.lineBet;
         out.freeGame += b.multiplier < 2 ? win : static_cast<float>(b.multiplier) * win;
     }
+}
+
+[[gnu::noinline]] float Gamble(float stake, int rounds, Rng& rng) {
+    for (int round = 0; round < rounds && stake > 0.0f; ++round) stake = GambleDealWon(rng) ? 2.0f * stake : 0.0f;
+    return stake;
+}
+
+inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) {
+    SpinOutcome out;
+    Columns w{};
+    out.scatters = DrawWindow(m, rng, w, false);
+    out.line = m.LinesWin(w) * bet.lineBet;
+    if (out.scatters < kBonusScatters) {
+        if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) out.line = Gamble(out.line, play.gambleRounds, rng);
+    } else if (play.features) {
+        PlayFeatures(m, bet, rng, out);
+    }
     return out;
 }
 
 }  // namespace
+
+bool GambleDealWon(Rng& rng) {
+    const auto dealer = 1 + rng.Below(10);  // rank index: Two is 0, Three 1, ... Queen 10
+    const auto turned = rng.Below(52) % 13;  // the deck runs suit by suit, Two to Ace in each
+    return turned > dealer;
+}
 
 Rng::Rng(std::uint64_t seed, std::uint64_t stream) {
     std::uint64_t x = seed ^ (stream * 0xD1B54A32D192ED03ull);
@@ -143,10 +184,9 @@ double Moments::StdDev(std::uint64_t n) const {
 double Moments::StdError(std::uint64_t n) const { return n > 0 ? StdDev(n) / std::sqrt(static_cast<double>(n)) : 0.0; }
 
 int BinOf(double x) {
-    if (x <= 0.0) return 0;
-    if (x < kLowestEdge) return 1;
-    const int k = static_cast<int>(std::floor(std::log10(x / kLowestEdge) * kBinsPerDecade + 1e-9));
-    return std::min(2 + k, kBins - 1);
+    // 0 (and anything below) falls in slice 0 or a negative one: bin 0, and no edge reached.
+    const int bin = kBinTables.bySlice[static_cast<std::size_t>(std::bit_cast<std::uint64_t>(x) >> 49)];
+    return bin + (x >= kBinTables.edges[static_cast<std::size_t>(bin + 1)]);
 }
 
 double BinLowerEdge(int bin) { return bin < 2 ? 0.0 : kLowestEdge * std::pow(10.0, static_cast<double>(bin - 2) / kBinsPerDecade); }
@@ -162,7 +202,6 @@ void SimStats::Merge(const SimStats& o) {
     line.Merge(o.line);
     bonusCoins.Merge(o.bonusCoins);
     freeGame.Merge(o.freeGame);
-    bonus.Merge(o.bonus);
     for (std::size_t i = 0; i < scatters.size(); ++i) scatters[i] += o.scatters[i];
     for (std::size_t i = 0; i < bonusBy.size(); ++i) bonusBy[i] += o.bonusBy[i];
     for (std::size_t i = 0; i < wins.size(); ++i) wins[i] += o.wins[i];
@@ -184,35 +223,39 @@ int Threads(int requested) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, bool features, SimStats& s) {
+void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
     const double perCoin = bet.totalBet > 0 ? 1.0 / bet.totalBet : 0.0;
+    // The figures every spin touches stay in locals (registers) and go to `s` at the end.
+    Moments line = s.line, total = s.total;
+    std::uint64_t lineHits = s.lineHits, hits = s.hits;
+    double maxWin = s.maxWin;
     for (std::uint64_t i = 0; i < spins; ++i) {
-        const SpinOutcome o = PlayOne(m, bet, rng, features);
+        const SpinOutcome o = PlayOne(m, bet, rng, play);
         ++s.scatters[static_cast<std::size_t>(o.scatters)];
-        const double line = o.line * perCoin;
-        s.line.Add(line);
-        s.lineHits += o.line > 0.0f;
-        double total = line;
+        const double lineWin = o.line * perCoin;
+        line.Add(lineWin);
+        lineHits += o.line > 0.0f;
+        double win = lineWin;
         if (o.scatters >= kBonusScatters) {
             ++s.bonuses;
             ++s.bonusBy[static_cast<std::size_t>(std::min(o.scatters, kMostScatters) - kBonusScatters)];
             const double coins = o.coins * perCoin, free = o.freeGame * perCoin;
             s.bonusCoins.Add(coins);
             s.freeGame.Add(free);
-            s.bonus.Add(coins + free);
             s.freeSpins += static_cast<std::uint64_t>(o.freeSpins);
             s.expandGames += o.expand;
-            total += coins + free;
+            win += coins + free;
         }
-        s.total.Add(total);
-        if (total > 0.0) {
-            ++s.hits;
-            ++s.wins[static_cast<std::size_t>(BinOf(total))];
-            s.maxWin = std::max(s.maxWin, total);
-        } else {
-            ++s.wins[0];
-        }
+        total.Add(win);
+        hits += win > 0.0;
+        ++s.wins[static_cast<std::size_t>(BinOf(win))];
+        maxWin = std::max(maxWin, win);
     }
+    s.line = line;
+    s.total = total;
+    s.lineHits = lineHits;
+    s.hits = hits;
+    s.maxWin = maxWin;
     s.spins += spins;
 }
 
@@ -224,6 +267,7 @@ SimResult Simulate(const Machine& m, const SimOptions& opt) {
     r.shard = opt.shard;
     r.shards = std::max(1, opt.shards);
     r.betStep = opt.betStep;
+    r.gambleRounds = opt.play.gambleRounds;
     const Bet bet = BetFor(m, opt.betStep);
     const std::uint64_t chunk = ChunkSize(opt.spins);
     const std::uint64_t chunks = (opt.spins + chunk - 1) / chunk;
@@ -240,7 +284,7 @@ SimResult Simulate(const Machine& m, const SimOptions& opt) {
             for (std::uint64_t i; (i = next.fetch_add(1)) < end;) {
                 Rng rng(opt.seed, i);
                 const std::uint64_t n = std::min(chunk, opt.spins - i * chunk);
-                PlaySpins(m, bet, rng, n, opt.features, perChunk[i - begin]);
+                PlaySpins(m, bet, rng, n, opt.play, perChunk[i - begin]);
                 done.fetch_add(n);
             }
         });
@@ -274,6 +318,7 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
     };
     struct Player {
         std::uint64_t spins = 0;
+        float coins = 0.0f;
         std::int32_t level = 1;
         double rewards = 0.0;
         bool broke = false;
@@ -310,7 +355,7 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
                         bank += reward;
                         p.rewards += reward;
                     }
-                    const SpinOutcome o = PlayOne(m, bet, rng, true);
+                    const SpinOutcome o = PlayOne(m, bet, rng, Play{});
                     held = o.line;
                     if (o.scatters >= kBonusScatters) {
                         // The bonus's win alert banks the held win and its coins; the free game's
@@ -319,6 +364,7 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
                         held = 0.0f;
                     }
                 }
+                p.coins = bank + held;
             }
         });
     }
@@ -328,23 +374,29 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
     r.players = opt.players;
     r.maxSpins = opt.maxSpins;
     std::vector<std::uint64_t> spins;
+    std::vector<double> coins;
     spins.reserve(players.size());
+    coins.reserve(players.size());
     double level = 0.0, rewards = 0.0, total = 0.0;
     for (const Player& p : players) {
         spins.push_back(p.spins);
+        coins.push_back(p.coins);
         total += static_cast<double>(p.spins);
         level += p.level;
         rewards += p.rewards;
         r.stillPlaying += !p.broke;
     }
     std::sort(spins.begin(), spins.end());
+    std::sort(coins.begin(), coins.end());
     const double n = std::max<double>(1.0, static_cast<double>(players.size()));
     r.meanSpins = total / n;
     r.meanLevel = level / n;
     r.levelRewardsPerPlayer = rewards / n;
     const int percents[5] = {10, 25, 50, 75, 90};
     for (std::size_t k = 0; k < 5 && !spins.empty(); ++k) {
-        r.spinPercentiles[k] = spins[std::min(spins.size() - 1, spins.size() * static_cast<std::size_t>(percents[k]) / 100)];
+        const std::size_t at = std::min(spins.size() - 1, spins.size() * static_cast<std::size_t>(percents[k]) / 100);
+        r.spinPercentiles[k] = spins[at];
+        r.coinPercentiles[k] = coins[at];
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return r;

@@ -65,7 +65,7 @@ struct SimStats {
     std::uint64_t bonuses = 0;
     std::uint64_t freeSpins = 0;     // free spins played
     std::uint64_t expandGames = 0;   // free games with expanding wilds
-    Moments total, line, bonusCoins, freeGame, bonus;  // per base spin, in total bets
+    Moments total, line, bonusCoins, freeGame;  // per base spin, in total bets
     std::array<std::uint64_t, kCells + 1> scatters{};
     std::array<std::uint64_t, kMostScatters - kBonusScatters + 1> bonusBy{};
     double maxWin = 0.0;  // in total bets
@@ -81,6 +81,14 @@ struct ChunkPoint {
     double sumSq = 0.0;
 };
 
+// What a simulated player does beyond spinning.
+struct Play {
+    bool features = true;  // play bonuses and free games; off: base spins only
+    // Card gamble (Zombieland, SevenSlots): stake each line win (of a spin without a bonus)
+    // up to this many times, collecting after the last won deal; 0: never gamble.
+    int gambleRounds = 0;
+};
+
 struct SimOptions {
     std::uint64_t spins = 10'000'000;
     std::uint64_t seed = 1;
@@ -88,7 +96,7 @@ struct SimOptions {
     int shard = 0;
     int shards = 1;
     int betStep = 1;
-    bool features = true;  // play bonuses and free games; off: base spins only
+    Play play;
     // Called from the calling thread now and then while the run goes on.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
@@ -99,7 +107,7 @@ struct SimResult {
     double seconds = 0.0;
     std::uint64_t seed = 0;
     std::uint64_t totalSpins = 0;  // of the whole run, all shards
-    int shard = 0, shards = 1, threads = 1, betStep = 1;
+    int shard = 0, shards = 1, threads = 1, betStep = 1, gambleRounds = 0;
     void Merge(const SimResult& o);
 };
 
@@ -110,7 +118,11 @@ std::uint64_t ChunkSize(std::uint64_t spins);
 SimResult Simulate(const Machine& m, const SimOptions& options);
 
 // Plays base spins (and, with features, their bonuses and free games) into `stats`.
-void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, bool features, SimStats& stats);
+void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& stats);
+
+// One deal of the card gamble: the dealer card is a Three to a Queen, the turned card any of
+// the 52; a strictly higher rank wins.
+bool GambleDealWon(Rng& rng);
 
 // Many players, each from the saved record's starting coins at the minimum bet, spinning until
 // the bank cannot pay the bet (or `maxSpins`), with the level-up rewards paid as they come.
@@ -130,6 +142,7 @@ struct EconomyResult {
     std::uint64_t stillPlaying = 0;  // reached maxSpins with coins left
     double meanSpins = 0.0;
     std::array<std::uint64_t, 5> spinPercentiles{};  // 10, 25, 50, 75, 90 %
+    std::array<double, 5> coinPercentiles{};         // the bank when they stopped, the same way
     double meanLevel = 0.0;
     double levelRewardsPerPlayer = 0.0;
     double seconds = 0.0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -30,12 +31,15 @@ data, and a Monte Carlo run of the whole game for the rest.
   --bet-step N     bet step of the sheet (default 1: the minimum bet)
   --shard I/N      run only shard I (0 ... N-1) of the run; merge the --json outputs afterwards
   --merge          read --json outputs of shards and print their combined sheet
+  --gamble N       stake every line win on the card gamble up to N deals (Zombieland,
+                   SevenSlots; default 0: never)
   --players N      also play N players from 2500 coins at the minimum bet until broke
   --max-spins N    the most spins a player plays (default 100000)
   --json           print one JSON object per machine, one per line, instead of the text sheet
   --svg DIR        write the charts DIR/<machine>_wins.svg and DIR/<machine>_return.svg
   --readme         print the figures block of assets/README.md for the machines given
-  --assets DIR     the game's assets folder (default: the source tree's)
+  --assets DIR     the game's assets folder (default: the installed game's beside this
+                   program, ../share/slots, else the source tree's)
   --no-progress    no progress bar on stderr
   --help           this text
 )";
@@ -68,6 +72,18 @@ void ShowProgress(const std::string& machine, std::uint64_t done, std::uint64_t 
     std::fflush(stderr);
 }
 
+// An installed slots-par reads the data of the game installed beside it; the build's own copy
+// reads the source tree.
+std::filesystem::path DefaultAssets() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "slots";
+        if (std::filesystem::is_directory(installed / "machines", ec)) return installed;
+    }
+    return SLOTS_ASSETS_DIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +93,7 @@ int main(int argc, char** argv) {
     std::uint64_t players = 0;
     bool json = false, readme = false, merge = false, progress = isatty(2) != 0;
     std::string svgDir;
-    std::filesystem::path assets = SLOTS_ASSETS_DIR;
+    std::filesystem::path assets = DefaultAssets();
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
@@ -101,6 +117,8 @@ int main(int argc, char** argv) {
                 if (std::sscanf(v.c_str(), "%d/%d", &sim.shard, &sim.shards) != 2 || sim.shards < 1 || sim.shard < 0 || sim.shard >= sim.shards) {
                     throw std::invalid_argument("--shard: \"" + v + "\" is not I/N with 0 <= I < N");
                 }
+            } else if (a == "--gamble") {
+                sim.play.gambleRounds = static_cast<int>(ParseCount(a, value()));
             } else if (a == "--players") {
                 players = ParseCount(a, value());
             } else if (a == "--max-spins") {
@@ -149,8 +167,9 @@ int main(int argc, char** argv) {
                         order.push_back(machine);
                         continue;
                     }
-                    if (it->second.seed != run.seed || it->second.totalSpins != run.totalSpins || it->second.betStep != run.betStep || it->second.shards != run.shards) {
-                        throw std::runtime_error(file + ": " + machine + " is from another run (seed, spins, bet step or shard count differ)");
+                    if (it->second.seed != run.seed || it->second.totalSpins != run.totalSpins || it->second.betStep != run.betStep || it->second.shards != run.shards ||
+                        it->second.gambleRounds != run.gambleRounds) {
+                        throw std::runtime_error(file + ": " + machine + " is from another run (seed, spins, bet step, gamble or shard count differ)");
                     }
                     it->second.Merge(run);
                     const auto& chunks = it->second.chunks;

@@ -6,6 +6,7 @@
 // While a full-screen ad is up the game beneath takes no pointer and no key, and its clock
 // stands still (time scale 0), as a phone pauses a game under an ad.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>

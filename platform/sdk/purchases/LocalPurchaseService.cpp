@@ -138,20 +138,13 @@ std::optional<std::vector<Listing>> LocalPurchaseService::LoadCatalogue(const st
 
 LocalPurchaseService::LocalPurchaseService(Options options) : options_(std::move(options)) {}
 
-LocalPurchaseService::~LocalPurchaseService() {
-    if (engine::Object* o = sheet_.get()) engine::Destroy(o);
-}
-
 void LocalPurchaseService::Initialize(std::weak_ptr<IStoreListener> listener, const ConfigurationBuilder& builder) {
     listener_ = std::move(listener);
     builder_ = builder;
-    if (initializing_) return;
-    initializing_ = true;
     Later(weak_from_this(), options_.initializationSeconds, [](LocalPurchaseService& s) { s.FinishInitialization(); });
 }
 
 void LocalPurchaseService::FinishInitialization() {
-    initializing_ = false;
     auto listener = listener_.lock();
     if (!listener) return;
     std::optional<InitializationFailureReason> failure = options_.failInitialization;
@@ -195,9 +188,9 @@ void LocalPurchaseService::FailLater(const Product& product, PurchaseFailureReas
 }
 
 void LocalPurchaseService::InitiatePurchase(const Product& product) {
-    const Product* known = initialized_ ? WithID(product.definition.id) : nullptr;
     if (!initialized_) return FailLater(product, PurchaseFailureReason::PurchasingUnavailable);
     if (sheet_) return FailLater(product, PurchaseFailureReason::ExistingPurchasePending);
+    const Product* known = WithID(product.definition.id);
     if (!known || !known->availableToPurchase) return FailLater(product, PurchaseFailureReason::ProductUnavailable);
     OpenSheet(*known);
 }

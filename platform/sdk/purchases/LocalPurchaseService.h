@@ -51,7 +51,6 @@ public:
     static std::optional<std::vector<Listing>> LoadCatalogue(const std::filesystem::path& file, std::string* error);
 
     explicit LocalPurchaseService(Options options);
-    ~LocalPurchaseService() override;
 
     void Initialize(std::weak_ptr<IStoreListener> listener, const ConfigurationBuilder& builder) override;
     const Product* WithID(const std::string& id) const override;
@@ -87,7 +86,6 @@ private:
     std::weak_ptr<IStoreListener> listener_;
     std::vector<Product> products_;
     std::vector<LedgerEntry> ledger_;
-    bool initializing_ = false;
     bool initialized_ = false;
     engine::Ref<engine::Object> sheet_;
     std::string sheetProduct_;

@@ -109,6 +109,37 @@ TEST_F(UiTest, AScaledCanvasKeepsLogicalUnitsAndReportsScreenUnits) {
     ExpectRect(ScreenRect(o), {5, 925, 50, 25}, "half-size screen");
 }
 
+// A root canvas that keeps clear of the reserved bands lays out between them, in both render
+// modes; one that does not still covers the whole screen.
+TEST_F(UiTest, CanvasesKeepClearOfTheReservedBands) {
+    Object* camObject = Object::Create("Main Camera");
+    camObject->AddComponent<Camera>()->orthographicSize = 9.6f;
+    for (const bool camera : {false, true}) {
+        SCOPED_TRACE(camera ? "camera canvas" : "overlay canvas");
+        Screen::SetReserved(120.0f, 0.0f);
+        Object* canvas = MakeCanvas(camera ? "CameraCanvas" : "OverlayCanvas");
+        auto* c = canvas->GetComponent<Canvas>();
+        if (camera) c->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
+        c->set_keepClearOfReserved(true);
+        canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(1.0f);
+        Object* bottomBar = MakeRect("BottomBar", canvas, {0, 0, 100, 100});
+        RectTransform::Of(bottomBar)->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 100});
+        Object* whole = MakeCanvas("Whole");
+        Object* wholeBar = MakeRect("Bar", whole, {0, 0, 1080, 100});
+        UIInput::Tap({0, 0});  // any UI walk lays the root canvases out
+        // 1800 pixels of height left: the scaler fits 1920 units in them.
+        const float sf = 1800.0f / 1920.0f;
+        ExpectRect(ScreenRect(bottomBar), {0, 1920 - 120 - 100 * sf, 1080, 100 * sf}, "above the band");
+        EXPECT_NEAR(ScreenRect(wholeBar).y, 1820, 1e-2) << "a canvas that does not keep clear";
+        Screen::SetReserved(0.0f, 0.0f);
+        UIInput::Tap({0, 0});
+        EXPECT_NEAR(ScreenRect(bottomBar).y + ScreenRect(bottomBar).height, 1920, 1e-2) << "the band freed";
+        Destroy(canvas);
+        Destroy(whole);
+        Engine::step(0.0f);
+    }
+}
+
 TEST_F(UiTest, NativeSizeComesFromThePictureFile) {
     Assets::SetRoot(SLOTS_SOURCE_DIR "/tests/data");
     EXPECT_EQ(Assets::NativeSize("ui/red.svg"), (Vec2{120, 80}));
