@@ -30,8 +30,8 @@ constexpr OptionDoc kOptions[] = {
     {"--assets", "DIR", "read the game's assets from DIR"},
     {"--sounds", "DIR", "read the game's sounds (<name>.wav) from DIR"},
     {"--ask-consent", "", "without a window too: ask for privacy consent as a first start does (default: nothing allowed)"},
-    {"--remote-config", "URL", "fetch the remote configuration from URL (https; kept in the settings)"},
-    {"--stats-url", "URL", "send the stats reports to URL (https; kept in the settings)"},
+    {"--remote-config", "URL", "fetch the remote configuration from URL (https; kept in the settings; none forgets it)"},
+    {"--stats-url", "URL", "send the stats reports to URL (https; kept in the settings; none forgets it)"},
 };
 
 bool ParseUint32(const std::string& text, std::uint32_t& out) {

@@ -8,6 +8,7 @@
 #include "platform/net/Http.h"
 #include "platform/sdk/consent/ConsentPlugin.h"
 #include "platform/storage/Prefs.h"
+#include "services/ConsentHub.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void GDPRConsent::submitUserConsentAnalytics(const std::string& value) {
     _isConsentAnalyticsSet = true;
     _isConsentAnalytics = IsTrue(value);
     OnAnalyticsConsent.Invoke(_isConsentAnalytics);
+    ConsentHub::SetAnalytics(_isConsentAnalytics);
     _usageAnalytics = _isConsentAnalytics;
     set_isAnalyticsEnabledLastTime(_isConsentAnalytics);
 }

@@ -8,15 +8,23 @@
 #include "minigames/CSGamble.h"
 #include "minigames/CSLFBGBonusGame.h"
 #include "minigames/CSZLBGBonusGame.h"
+#include "services/FirebaseRemoteConfigController.h"
 #include "platform/engine/Scene.h"
 
 void CSTopPanel::Start() { UpdateCoinText(); }
 
 void CSTopPanel::Update() {
     if (lobbyButton) lobbyButton->set_interactable(!MachineBusy());
+    // Remote values that arrive while the panel is up change the amount it offers.
+    if (_remoteSeen != FirebaseRemoteConfigController::activations()) UpdateCoinText();
+}
+
+std::int32_t CSTopPanel::rewardedCoinAmount() const {
+    return FirebaseRemoteConfigController::GetValue<int>(REWARDED_COINS_AMOUNT_KEY, defaultRewardedCoinsAmount);
 }
 
 void CSTopPanel::UpdateCoinText() {
+    _remoteSeen = FirebaseRemoteConfigController::activations();
     if (_getCoinText) _getCoinText->set_text("Get +" + std::to_string(rewardedCoinAmount()) + " coins");
 }
 

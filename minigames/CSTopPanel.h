@@ -27,8 +27,8 @@ public:
     engine::Ref<CSReels> reels;
     engine::Ref<engine::Button> lobbyButton;
 
-    // The free-coins amount (no remote configuration yet: the default).
-    std::int32_t rewardedCoinAmount() const { return defaultRewardedCoinsAmount; }
+    // The free-coins amount: the remote value, or the default.
+    std::int32_t rewardedCoinAmount() const;
 
     void UpdateCoinText();
     void OnBuyCoins() { WatchRewarded(); }
@@ -43,6 +43,9 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    std::uint64_t _remoteSeen = 0;
 };
 
 class CSLFTopPanel : public CSTopPanel {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PrivacyPage.h"
 #include "app/scenes/Loading.h"
 #include "app/scenes/SceneKit.h"
 #include "core/CSMachineData.h"
@@ -233,11 +234,16 @@ CSSettingsPanel* BuildSettingsPanel(Object* canvas) {
         if (s) s->OnVolume(v);
     });
 
-    Button* restore = scenes::AddButton("Restore", content, "ui/button_generic.svg", {0.0f, -300.0f}, {460.0f, 130.0f}, [s] {
+    Button* restore = scenes::AddButton("Restore", content, "ui/button_generic.svg", {-200.0f, -300.0f}, {380.0f, 130.0f}, [s] {
         if (s) s->OnRestore();
     });
     restore->image()->preserveAspect = false;
-    AddLabel("Text", restore->gameObject(), "RESTORE PURCHASES", {0.0f, 4.0f}, {400.0f, 70.0f}, 40);
+    AddLabel("Text", restore->gameObject(), "RESTORE PURCHASES", {0.0f, 4.0f}, {330.0f, 70.0f}, 40);
+    Button* privacy = scenes::AddButton("Privacy", content, "ui/button_generic.svg", {200.0f, -300.0f}, {380.0f, 130.0f}, [] {
+        OpenPrivacyPage();
+    });
+    privacy->image()->preserveAspect = false;
+    AddLabel("Text", privacy->gameObject(), "PRIVACY", {0.0f, 4.0f}, {330.0f, 70.0f}, 40);
     return settings;
 }
 

@@ -42,8 +42,20 @@ TEST(ConsentEndToEnd, FirstStartAsksThenTheAnswersAreKept) {
         Step(d, 0.5);
         EXPECT_EQ(State(d)["services"]["consent"], json({{"dialog", false}, {"analytics", true}, {"ads", false}}))
             << "a later run answers at once from the kept choices";
-        Ok(d, {{"cmd", "consent"}, {"analytics", false}, {"ads", true}});
+        // Changed from the settings' privacy page.
+        Ok(d, {{"cmd", "load"}, {"scene", "Zombieland"}});
+        Ok(d, {{"cmd", "tap"}, {"path", "Canvas/TopPanel/Settings"}});
+        Step(d, 1.0);
+        Ok(d, {{"cmd", "tap"}, {"path", "Canvas/SettingsPanel/Board/Content/Privacy"}});
+        EXPECT_EQ(slots_test::Find(d, "PrivacyPage/Panel/Analytics")["isOn"], true);
+        EXPECT_EQ(slots_test::Find(d, "PrivacyPage/Panel/Ads")["isOn"], false);
+        Ok(d, {{"cmd", "tap"}, {"path", "PrivacyPage/Panel/Analytics"}});
+        Ok(d, {{"cmd", "tap"}, {"path", "PrivacyPage/Panel/Ads"}});
         EXPECT_EQ(State(d)["services"]["consent"], json({{"dialog", false}, {"analytics", false}, {"ads", true}}));
+        Ok(d, {{"cmd", "screenshot"}, {"file", (data.path() / "privacy.png").string()}});
+        Ok(d, {{"cmd", "tap"}, {"path", "PrivacyPage/Panel/Close"}});
+        Step(d, 0.1);
+        EXPECT_EQ(d.Send({{"cmd", "find"}, {"path", "PrivacyPage"}})["ok"], false);
         EXPECT_EQ(d.Finish(), 0);
     }
     Driver d(args);

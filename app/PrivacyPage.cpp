@@ -1,0 +1,80 @@
+#include "app/PrivacyPage.h"
+
+#include "app/ServicesSetup.h"
+#include "consent/GAIDGetter.h"
+#include "consent/GDPRConsent.h"
+#include "consent/NetworkStatsSender.h"
+#include "platform/engine/Object.h"
+#include "platform/sdk/advertisingid/AdvertisingIdProvider.h"
+#include "platform/sdk/analytics/AnalyticsBackend.h"
+#include "platform/sdk/consent/DialogKit.h"
+#include "platform/sdk/consent/LocalConsentDialog.h"
+#include "platform/ui/UI.h"
+
+namespace app {
+
+using namespace consent_sdk::dialog_kit;
+using engine::Color;
+
+void OpenPrivacyPage() {
+    if (engine::FindObject("PrivacyPage")) return;
+    engine::BuildScope scope;
+    engine::Object* root = engine::CreateUIObject("PrivacyPage", nullptr);
+    root->AddComponent<engine::Canvas>()->set_sortingOrder(1500);  // above the settings panel
+    root->AddComponent<engine::CanvasScaler>()->set_matchWidthOrHeight(0.5f);
+    engine::Object* dim = engine::CreateUIObject("Dim", root);
+    engine::RectTransform::Of(dim)->Stretch();
+    dim->AddComponent<engine::Image>()->set_color(Color::black().WithAlpha(0.75f));
+
+    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {1020.0f, 1500.0f}, {0.95f, 0.95f, 0.97f, 1.0f});
+    Label("Title", panel, "Privacy", {0.0f, 660.0f}, {940.0f, 100.0f}, 72, kInk, true);
+    const std::string server = NetworkStatsSender::baseUrl.empty() ? "no stats server is set" : NetworkStatsSender::baseUrl;
+    const struct {
+        const char* name;
+        std::string text;
+    } lines[] = {
+        {"Events", "Analytics: game events are written to " + std::string(analytics_sdk::LocalAnalytics::FileName) +
+                       " in the game's data folder."},
+        {"Reports", "Level reports with your advertising id go to: " + server},
+        {"AdsNote", "Personalised ads are chosen with your advertising id."},
+        {"Nothing", "With a switch off, nothing of that kind is sent or written."},
+    };
+    float y = 560.0f;
+    for (const auto& l : lines) {
+        Label(l.name, panel, l.text, {0.0f, y}, {940.0f, 60.0f}, 34, kGrey, false);
+        y -= 70.0f;
+    }
+
+    const auto kept = consent_sdk::LocalConsentDialog::Stored();
+    GDPRConsent* c = GDPRConsent::instance();
+    const bool analyticsOn = kept ? kept->analytics : (c && c->isConsentAnalytics());
+    const bool adsOn = kept ? kept->ads : (c && c->isConsentAds());
+    engine::Toggle* analytics = Switch("Analytics", panel, 110.0f, "Analytics", "Events and level reports");
+    engine::Toggle* ads = Switch("Ads", panel, -100.0f, "Personalised ads", "Ads chosen with your advertising id");
+    analytics->SetIsOnWithoutNotify(analyticsOn);
+    ads->SetIsOnWithoutNotify(adsOn);
+    engine::Ref<engine::Toggle> a = analytics, p = ads;
+    auto changed = [a, p](bool) {
+        if (a && p) LocalConsent().Change({a->isOn(), p->isOn()});
+    };
+    analytics->onValueChanged.Subscribe(panel, changed);
+    ads->onValueChanged.Subscribe(panel, changed);
+
+    auto button = [&](const char* name, float y0, const char* caption, Color color, Color text) {
+        engine::Object* o = Box(name, panel, {0.0f, y0}, {700.0f, 130.0f}, color);
+        Label("Text", o, caption, {0.0f, 0.0f}, {660.0f, 80.0f}, 50, text, true);
+        return o->AddComponent<engine::Button>();
+    };
+    engine::Text* notice = Label("Notice", panel, "", {0.0f, -420.0f}, {940.0f, 60.0f}, 34, kGrey, false);
+    engine::Ref<engine::Text> n = notice;
+    button("ResetId", -310.0f, "Reset advertising id", {0.82f, 0.82f, 0.86f, 1.0f}, kInk)->onClick.Subscribe(panel, [n] {
+        GAIDGetter::Replace(adid_sdk::LocalAdvertisingId::Reset());
+        if (n) n->set_text("A new advertising id was made.");
+    });
+    engine::Ref<engine::Object> self = root;
+    button("Close", -580.0f, "Close", kBlue, Color::white())->onClick.Subscribe(panel, [self] {
+        if (self) engine::Destroy(self.get());
+    });
+}
+
+}  // namespace app

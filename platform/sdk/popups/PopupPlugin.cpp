@@ -1,0 +1,84 @@
+#include "platform/sdk/popups/PopupPlugin.h"
+
+#include <memory>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Object.h"
+#include "platform/sdk/consent/DialogKit.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UI.h"
+
+namespace popups_sdk {
+namespace {
+
+using namespace consent_sdk::dialog_kit;
+
+LocalPopups localPopups;
+PopupPlugin* current = &localPopups;
+
+// Escape closes the dialog on top as a dismissal.
+class EscapeDismisses : public engine::Component, public engine::KeyHandler {
+public:
+    std::function<void()> dismiss;
+    bool OnKey(const std::string& key) override {
+        if (key != "escape" || !dismiss) return false;
+        auto d = dismiss;
+        d();
+        return true;
+    }
+};
+
+}  // namespace
+
+PopupPlugin& PopupPlugin::Current() { return *current; }
+void PopupPlugin::SetCurrent(PopupPlugin* p) { current = p ? p : &localPopups; }
+
+void LocalPopups::Finish(std::function<void()> outcome) {
+    if (engine::Object* o = open_.get()) engine::Destroy(o);
+    open_.reset();
+    if (outcome) outcome();
+}
+
+bool LocalPopups::Dismiss() {
+    engine::Object* o = open_.get();
+    if (!o) return false;
+    auto* esc = o->GetComponent<EscapeDismisses>();
+    if (esc && esc->dismiss) esc->dismiss();
+    return true;
+}
+
+void LocalPopups::Show(PopupSpec spec) {
+    // One at a time: a dialog still open is dismissed first, so its caller hears an outcome.
+    Dismiss();
+    engine::BuildScope scope;
+    engine::Object* root = engine::CreateUIObject("NativePopup", nullptr);
+    root->AddComponent<engine::Canvas>()->set_sortingOrder(1800);
+    root->AddComponent<engine::CanvasScaler>()->set_matchWidthOrHeight(0.5f);
+    engine::Object* dim = engine::CreateUIObject("Dim", root);
+    engine::RectTransform::Of(dim)->Stretch();
+    dim->AddComponent<engine::Image>()->set_color(engine::Color::black().WithAlpha(0.6f));
+    const float height = 380.0f + 160.0f * static_cast<float>(spec.buttons.size());
+    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {900.0f, height}, {0.95f, 0.95f, 0.97f, 1.0f});
+    float y = height / 2.0f - 90.0f;
+    Label("Title", panel, spec.title, {0.0f, y}, {820.0f, 90.0f}, 64, kInk, true);
+    y -= 130.0f;
+    Label("Message", panel, spec.message, {0.0f, y}, {820.0f, 100.0f}, 44, kInk, false);
+    y -= 150.0f;
+    auto shared = std::make_shared<PopupSpec>(std::move(spec));
+    for (std::size_t i = 0; i < shared->buttons.size(); ++i) {
+        const std::string name = "Button" + std::to_string(i);
+        engine::Object* b = Box(name.c_str(), panel, {0.0f, y}, {640.0f, 130.0f}, i == 0 ? kBlue : engine::Color{0.82f, 0.82f, 0.86f, 1.0f});
+        Label("Text", b, shared->buttons[i].text, {0.0f, 0.0f}, {600.0f, 80.0f}, 52, i == 0 ? engine::Color::white() : kInk, true);
+        b->AddComponent<engine::Button>()->onClick.Subscribe(b, [this, shared, i] {
+            const PopupButton& button = shared->buttons[i];
+            if (!button.link.empty()) engine::Application::OpenURL(button.link);
+            Finish(button.action);
+        });
+        y -= 160.0f;
+    }
+    root->AddComponent<EscapeDismisses>()->dismiss = [this, shared] { Finish(shared->onDismiss); };
+    engine::DontDestroyOnLoad(root);
+    open_ = root;
+}
+
+}  // namespace popups_sdk
