@@ -23,8 +23,14 @@ if find "$prefix/share/slots" -name '*.md' | grep -q .; then fail "notes for dev
 
 # Nothing may point the game at the work tree: no XDG variables, a home of its own.
 clean_env=(env -u XDG_DATA_HOME -u XDG_DATA_DIRS -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp/home")
-# A sanitizer build's leak checker cannot run under strace; the other checks still do.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# A sanitizer build's leak checker cannot run under strace; the other checks still do. Their
+# reports would go to the build folder, which the traced game must not touch: they go to a folder
+# of this test's instead, and fail it.
+reports=$tmp/sanitizer-reports
+mkdir -p "$reports"
+without_log_path() { printf '%s' "$1" | tr ':' '\n' | grep -v '^log_path=' | paste -sd ':'; }
+export ASAN_OPTIONS="$(without_log_path "${ASAN_OPTIONS:-}")${ASAN_OPTIONS:+:}detect_leaks=0:log_path=$reports/asan"
+if [ -n "${UBSAN_OPTIONS:-}" ]; then export UBSAN_OPTIONS="$(without_log_path "$UBSAN_OPTIONS"):log_path=$reports/ubsan"; fi
 args=(--seed 7 --size 360x640 --scene Zombieland)
 # One spin, so the sounds are read too, and a screenshot of where it stopped.
 session() {
@@ -72,4 +78,5 @@ for place in "$tmp/lone/share/slots" "$tmp/xdg-home/slots" "$tmp/xdg-a/slots" "$
   grep -qF -- "$place" "$tmp/lone.err" || fail "the message for missing data does not name $place: $(cat "$tmp/lone.err")"
 done
 [ ! -e "$tmp/lone.png" ] || fail "a game without data still wrote a screenshot"
+if compgen -G "$reports/*" >/dev/null; then cat "$reports"/* >&2; fail "sanitizer reports"; fi
 echo "installed game: ok"
