@@ -7,6 +7,7 @@
 
 #include "app/scenes/Loading.h"
 #include "app/scenes/SceneKit.h"
+#include "core/CSBottomPanel.h"
 #include "core/CSMachineData.h"
 #include "core/CSReels.h"
 #include "core/CSThemeReels.h"
