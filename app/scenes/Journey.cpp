@@ -12,7 +12,6 @@
 #include "core/CSReels.h"
 #include "core/CSThemeReels.h"
 #include "economy/CSBankCoinPanel.h"
-#include "economy/CSButtonTap.h"
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSSettingsPanel.h"
 #include "economy/CSToggleTap.h"
