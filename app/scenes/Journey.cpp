@@ -59,9 +59,9 @@ W* BuildWindow(Object* canvas, const char* name, Vec2 boardSize, Color tint, Obj
 void AddCloseButton(Object* board, Vec2 boardSize, CSPanelWindow* window) {
     const Ref<CSPanelWindow> w(window);
     scenes::AddButton("Close", board, "ui/button_close.svg", {boardSize.x / 2 - 70.0f, boardSize.y / 2 - 70.0f},
-                  {120.0f, 120.0f}, [w] {
-                      if (w) w->OnClose();
-                  });
+                      {120.0f, 120.0f}, [w] {
+                          if (w) w->OnClose();
+                      });
 }
 
 std::string Pays(const CSRule& rule) {
@@ -309,9 +309,9 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const Journ
 
     const std::string loading = LoadingSceneFor(machine);
     panel->lobbyButton = scenes::AddButton("Lobby", top, "ui/button_lobby.svg", {-478.0f, 0.0f}, {108.0f, 108.0f},
-                                       [p, loading] {
-                                           if (p) p->OnLobby(loading);
-                                       });
+                                           [p, loading] {
+                                               if (p) p->OnLobby(loading);
+                                           });
     Button* free = scenes::AddButton("FreeCoins", top, "ui/button_generic.svg", {0.0f, 0.0f}, {200.0f, 96.0f}, [p] {
         if (p) p->OnBuyCoins();
     });
