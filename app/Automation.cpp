@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/DateTime.h"

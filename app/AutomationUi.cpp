@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Automation.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Object.h"

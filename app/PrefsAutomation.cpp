@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Automation.h"
 #include "platform/storage/Prefs.h"
 

@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "core/CSBottomPanel.h"
 #include "core/CSFindMatchManager.h"
+#include "core/CSReel.h"
 #include "core/CSSpinRig.h"
+#include "core/CSSymbol.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSSoundManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
+#include "platform/ui/PageView.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {

@@ -3,18 +3,21 @@
 #include <functional>
 #include <vector>
 
-#include "core/CSBottomPanel.h"
 #include "core/CSCell.h"
 #include "core/CSLine.h"
 #include "core/CSPayline.h"
-#include "core/CSReel.h"
 #include "core/CSReelsSteps.h"
-#include "core/CSSymbol.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/PageView.h"
+
+class CSBottomPanel;
+class CSReel;
+class CSSymbol;
+namespace engine {
+class PageView;
+}
 
 // The reel set of a machine: builds five reels of tiles on its first frame and runs a spin from
 // the press of the spin button to the evaluation of the stopped window, then chains what

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/CSBottomPanel.h"
 #include "core/CSFreeGamePanel.h"
+#include "core/CSReel.h"
+#include "core/CSSymbol.h"
 
 namespace {
 

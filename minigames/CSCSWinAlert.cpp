@@ -1,6 +1,7 @@
 #include "minigames/CSCSWinAlert.h"
 
 #include "ads/AdNetworksManager.h"
+#include "core/CSBottomPanel.h"
 
 void CSCSWinAlert::Appear(const CSCSBonusGameSettings& settings, std::function<void()> callback) {
     _settings = settings;

@@ -1,7 +1,8 @@
 #include "minigames/CSLFBGWinAlert.h"
 
-#include "economy/CSGameManager.h"
 #include "ads/AdNetworksManager.h"
+#include "core/CSBottomPanel.h"
+#include "economy/CSGameManager.h"
 #include "minigames/CSLFBGBonusGame.h"
 
 void CSLFBSWinAlert::Appear(std::function<void()> callback) {

@@ -4,7 +4,6 @@
 
 #include "app/scenes/SceneKit.h"
 #include "core/CSBottomPanel.h"
-#include "economy/CSButtonTap.h"
 #include "minigames/CSCard.h"
 #include "minigames/CSCardData.h"
 #include "minigames/CSGamble.h"

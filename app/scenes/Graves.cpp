@@ -8,7 +8,6 @@
 #include "core/CSBottomPanel.h"
 #include "core/CSGlowAnimation.h"
 #include "core/CSThemeReels.h"
-#include "economy/CSButtonTap.h"
 #include "economy/CSToggleTap.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSLFBGAlertBoard.h"

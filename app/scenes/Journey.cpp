@@ -8,11 +8,11 @@
 #include "app/PrivacyPage.h"
 #include "app/scenes/Loading.h"
 #include "app/scenes/SceneKit.h"
+#include "core/CSBottomPanel.h"
 #include "core/CSMachineData.h"
 #include "core/CSReels.h"
 #include "core/CSThemeReels.h"
 #include "economy/CSBankCoinPanel.h"
-#include "economy/CSButtonTap.h"
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSSettingsPanel.h"
 #include "economy/CSToggleTap.h"
@@ -60,9 +60,9 @@ W* BuildWindow(Object* canvas, const char* name, Vec2 boardSize, Color tint, Obj
 void AddCloseButton(Object* board, Vec2 boardSize, CSPanelWindow* window) {
     const Ref<CSPanelWindow> w(window);
     scenes::AddButton("Close", board, "ui/button_close.svg", {boardSize.x / 2 - 70.0f, boardSize.y / 2 - 70.0f},
-                  {120.0f, 120.0f}, [w] {
-                      if (w) w->OnClose();
-                  });
+                      {120.0f, 120.0f}, [w] {
+                          if (w) w->OnClose();
+                      });
 }
 
 std::string Pays(const CSRule& rule) {
@@ -315,9 +315,9 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const Journ
 
     const std::string loading = LoadingSceneFor(machine);
     panel->lobbyButton = scenes::AddButton("Lobby", top, "ui/button_lobby.svg", {-478.0f, 0.0f}, {108.0f, 108.0f},
-                                       [p, loading] {
-                                           if (p) p->OnLobby(loading);
-                                       });
+                                           [p, loading] {
+                                               if (p) p->OnLobby(loading);
+                                           });
     Button* free = scenes::AddButton("FreeCoins", top, "ui/button_generic.svg", {0.0f, 0.0f}, {200.0f, 96.0f}, [p] {
         if (p) p->OnBuyCoins();
     });

@@ -26,7 +26,6 @@
 #include "core/CSSymbol.h"
 #include "core/CSThemeReels.h"
 #include "economy/CSBankCoinPanel.h"
-#include "economy/CSButtonTap.h"
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
 #include "economy/CSGameSettings.h"

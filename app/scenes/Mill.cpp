@@ -10,7 +10,6 @@
 #include "core/CSReels.h"
 #include "core/CSThemeReels.h"
 #include "economy/CSBankCoinPanel.h"
-#include "economy/CSButtonTap.h"
 #include "minigames/CSBonusStartAlerts.h"
 #include "minigames/CSLFBGAlertBoard.h"
 #include "minigames/CSLFBGArrow.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/scenes/SceneKit.h"
-#include "economy/CSButtonTap.h"
 #include "economy/CSGameStore.h"
 #include "economy/CSIAPManager.h"
 #include "economy/CSIAPProduct.h"

@@ -23,6 +23,7 @@
 #include "core/CSBottomPanel.h"
 #include "core/CSMachineData.h"
 #include "core/CSReels.h"
+#include "core/CSSymbol.h"
 #include "economy/CSGameSettings.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSBonusStartAlerts.h"

@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/par/ParReport.h"
 
 namespace {

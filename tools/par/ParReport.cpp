@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/CSSymbolType.h"
 
 namespace par {
