@@ -7,13 +7,13 @@
 #include "platform/engine/Object.h"
 #include "platform/sdk/advertisingid/AdvertisingIdProvider.h"
 #include "platform/sdk/analytics/AnalyticsBackend.h"
-#include "platform/sdk/consent/DialogKit.h"
+#include "platform/sdk/DialogKit.h"
 #include "platform/sdk/consent/LocalConsentDialog.h"
 #include "platform/ui/UI.h"
 
 namespace app {
 
-using namespace consent_sdk::dialog_kit;
+using namespace sdk::dialog_kit;
 using engine::Color;
 
 void OpenPrivacyPage() {

@@ -1,7 +1,7 @@
 #include "platform/sdk/consent/LocalConsentDialog.h"
 
 #include "platform/engine/Object.h"
-#include "platform/sdk/consent/DialogKit.h"
+#include "platform/sdk/DialogKit.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/UI.h"
 
@@ -9,7 +9,7 @@ namespace consent_sdk {
 namespace {
 
 using engine::Color;
-using namespace dialog_kit;
+using namespace sdk::dialog_kit;
 
 void Store(const LocalConsentDialog::Choices& c) {
     engine::Prefs::SetString(LocalConsentDialog::AnalyticsKey, c.analytics ? "true" : "false");

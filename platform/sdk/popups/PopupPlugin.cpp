@@ -4,14 +4,14 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Object.h"
-#include "platform/sdk/consent/DialogKit.h"
+#include "platform/sdk/DialogKit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UI.h"
 
 namespace popups_sdk {
 namespace {
 
-using namespace consent_sdk::dialog_kit;
+using namespace sdk::dialog_kit;
 
 LocalPopups localPopups;
 PopupPlugin* current = &localPopups;

@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Tween.h"
+#include "platform/sdk/DialogKit.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/UI.h"
 
@@ -37,30 +38,8 @@ void Later(const std::weak_ptr<LocalPurchaseService>& self, float seconds, F f) 
     }).setIgnoreTimeScale();
 }
 
-engine::Object* Box(const char* name, engine::Object* parent, engine::Vec2 position, engine::Vec2 size,
-                    engine::Color color) {
-    engine::Object* o = engine::CreateUIObject(name, parent);
-    engine::RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    auto* image = o->AddComponent<engine::Image>();
-    image->set_color(color);
-    return o;
-}
-
-engine::Text* Label(const char* name, engine::Object* parent, const std::string& text, engine::Vec2 position,
-                    engine::Vec2 size, int fontSize, engine::Color color, bool bold) {
-    engine::Object* o = engine::CreateUIObject(name, parent);
-    engine::RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    auto* label = o->AddComponent<engine::Text>();
-    label->set_text(text);
-    label->fontSize = fontSize;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMaxSize = fontSize;
-    label->resizeTextMinSize = std::max(10, fontSize / 3);
-    label->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    label->set_color(color);
-    label->raycastTarget = false;
-    return label;
-}
+using sdk::dialog_kit::Box;
+using sdk::dialog_kit::Label;
 
 // The sheet looks like the system's, not like the game: light panel, dark text, and a
 // striped banner that says plainly that this store is a local test that charges nothing.

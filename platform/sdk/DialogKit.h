@@ -7,7 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/UI.h"
 
-namespace consent_sdk::dialog_kit {
+namespace sdk::dialog_kit {
 
 inline const engine::Color kInk{0.1f, 0.1f, 0.12f, 1.0f};
 inline const engine::Color kGrey{0.35f, 0.35f, 0.4f, 1.0f};
@@ -53,4 +53,4 @@ inline engine::Toggle* Switch(const char* name, engine::Object* parent, float y,
     return toggle;
 }
 
-}  // namespace consent_sdk::dialog_kit
+}  // namespace sdk::dialog_kit
