@@ -85,25 +85,14 @@ void MillAward(const CSLFBGMillData& mill, const CSLFBonusGameSettings& settings
             const State& from = mass.state;
             turns += mass.chance;
             for (int stop = 0; stop < slots; ++stop) {
-                // The arrows in play score slots stop, stop + 3, ...; a MillArrow_1 scored lets
-                // the next arrow position score in the same stop.
-                int n = std::min(std::max(from.arrows, 0), mill.arrows - 1) + 1;
+                const MillTurn t = TurnMill(mill, stop, from.arrows);
                 State to = from;
-                --to.spins;
-                int coins = 0;
-                for (int i = 0; i < n; ++i) {
-                    int j = stop + 3 * i;
-                    if (j > slots - 1) j -= slots;
-                    const CSLFBGRewardTypes type = mill.rewards[static_cast<std::size_t>(j)];
-                    if (type == CSLFBGRewardTypes::MillArrow_1) n = std::min(n + 1, mill.arrows);
-                    const CSLFBGRewardEffect e = EffectOf(type);
-                    coins += e.coins;
-                    to.freeSpins += e.freeSpins;
-                    to.multiplier += e.multiplier;
-                    to.spins += e.millSpins;
-                    to.arrows = std::min(to.arrows + e.millArrows, 3);
-                    to.expand = to.expand || e.expandWild;
-                }
+                to.spins += t.won.millSpins - 1;
+                to.freeSpins += t.won.freeSpins;
+                to.multiplier += t.won.multiplier;
+                to.arrows = t.arrows;
+                to.expand = to.expand || t.won.expandWild;
+                const int coins = t.won.coins;
                 const double q = mass.chance * slotChance;
                 add(to.spins > 0 ? next : done, to, q, mass.coins * slotChance + q * coins);
                 if (to.spins > 0) left += q;

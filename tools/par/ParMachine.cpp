@@ -10,6 +10,28 @@
 #include <utility>
 
 namespace par {
+
+MillTurn TurnMill(const CSLFBGMillData& mill, int stop, int arrows) {
+    const int slots = static_cast<int>(mill.rewards.size());
+    MillTurn t;
+    t.arrows = arrows;
+    int n = std::min(std::max(arrows, 0), mill.arrows - 1) + 1;
+    for (int i = 0; i < n; ++i) {
+        int j = stop + 3 * i;
+        if (j > slots - 1) j -= slots;
+        const CSLFBGRewardTypes type = mill.rewards[static_cast<std::size_t>(j)];
+        if (type == CSLFBGRewardTypes::MillArrow_1) n = std::min(n + 1, mill.arrows);
+        const CSLFBGRewardEffect e = EffectOf(type);
+        t.won.coins += e.coins;
+        t.won.freeSpins += e.freeSpins;
+        t.won.multiplier += e.multiplier;
+        t.won.millSpins += e.millSpins;
+        t.won.millArrows += e.millArrows;
+        t.won.expandWild = t.won.expandWild || e.expandWild;
+        t.arrows = std::min(t.arrows + e.millArrows, 3);
+    }
+    return t;
+}
 namespace {
 
 constexpr auto kWild = static_cast<std::uint8_t>(CSSymbolType::SymbolWild);

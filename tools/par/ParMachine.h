@@ -12,6 +12,7 @@
 
 #include "core/CSMachineData.h"
 #include "minigames/CSLFBGMillData.h"
+#include "minigames/CSLFBGRewardTypes.h"
 #include "minigames/CSZLBGData.h"
 
 namespace par {
@@ -32,6 +33,15 @@ using Columns = std::array<std::uint32_t, kColumns>;
 Window ToWindow(const Columns& columns);
 
 constexpr int CellIndex(int column, int row) { return column * kRows + row; }
+
+// One turn of LuckyFarm's mill stopping at `stop` with `arrows` extra arrows in play: the arrows
+// score slots stop, stop + 3, ...; a MillArrow_1 scored lets the next arrow position score in the
+// same turn. `won` sums the scored slots' effects; `arrows` is the count after the turn (at most 3).
+struct MillTurn {
+    CSLFBGRewardEffect won;
+    int arrows = 0;
+};
+MillTurn TurnMill(const CSLFBGMillData& mill, int stop, int arrows);
 
 // The kind of a line and the number of tiles matched when the evaluator walks five kinds left
 // to right (SymbolNone: the line pays nothing).

@@ -93,20 +93,13 @@ BonusOutcome PlayBonus(const Machine& m, int scatters, Rng& rng) {
             while (spins > 0) {
                 --spins;
                 const int stop = static_cast<int>(rng.Below(static_cast<std::uint32_t>(slots)));
-                int n = std::min(std::max(arrows, 0), mill.arrows - 1) + 1;
-                for (int i = 0; i < n; ++i) {
-                    int j = stop + 3 * i;
-                    if (j > slots - 1) j -= slots;
-                    const CSLFBGRewardTypes type = mill.rewards[static_cast<std::size_t>(j)];
-                    if (type == CSLFBGRewardTypes::MillArrow_1) n = std::min(n + 1, mill.arrows);
-                    const CSLFBGRewardEffect e = EffectOf(type);
-                    coins += e.coins;
-                    o.freeSpins += e.freeSpins;
-                    o.multiplier += e.multiplier;
-                    spins += e.millSpins;
-                    arrows = std::min(arrows + e.millArrows, 3);
-                    o.expand = o.expand || e.expandWild;
-                }
+                const MillTurn t = TurnMill(mill, stop, arrows);
+                coins += t.won.coins;
+                o.freeSpins += t.won.freeSpins;
+                o.multiplier += t.won.multiplier;
+                spins += t.won.millSpins;
+                arrows = t.arrows;
+                o.expand = o.expand || t.won.expandWild;
             }
             o.coins = static_cast<float>(coins);
             break;
