@@ -19,6 +19,7 @@
 #include "app/GravesAutomation.h"
 #include "app/JourneyAutomation.h"
 #include "app/LobbyAutomation.h"
+#include "app/LoginAutomation.h"
 #include "app/MachineAutomation.h"
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
@@ -118,6 +119,7 @@ int RunAutomation(const std::string& scene, int answerFd) {
     InstallAdsAutomation();
     InstallStoreAutomation();
     InstallServicesAutomation();
+    InstallLoginAutomation();
     OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);

@@ -6,6 +6,7 @@
 #include "app/scenes/Journey.h"
 #include "app/scenes/Loading.h"
 #include "app/scenes/LobbyData.h"
+#include "app/scenes/LobbyLogin.h"
 #include "app/scenes/LobbyWheel.h"
 #include "app/scenes/Machines.h"
 #include "app/scenes/SceneKit.h"
@@ -251,6 +252,7 @@ void BuildLobby() {
     BuildDaily(canvas, data, coins);
     BuildPresent(canvas, data, coins);
     BuildLobbyWheelButton(canvas, lobby);
+    BuildLobbyLoginButton(canvas);
 
     lobby->wheel = BuildWheelWindow(canvas, data, coins);
 

@@ -12,6 +12,7 @@ namespace app {
 //     "Daily" with "Days/Day0" ... "Day6" (each "Lit", "Day", "Reward") and "Collect",
 //     "Present" with "Bar/Fill", "Timer" and, while a present waits, "Box",
 //     "WheelButton" with "SpinIt", "TimerBoard" and "Timer",
+//     "Login" (the social login, app/scenes/LobbyLogin.h) with "Button",
 //     "Wheel" with "Content": "Ring", "Face", "Pointer", "Days/Day0" ... "Day6", "Spin", "Close",
 //     "Alerts/WheelAlert" ("Content/Board/Panel": "Reward", "Layout/Collect", "Layout/Double"),
 //     "MenuPanel/SettingsSmall" (the menu's popup: "Sound", "Settings") and "SettingsPanel".
