@@ -35,7 +35,7 @@ void OpenPrivacyPage() {
     } lines[] = {
         {"Events", "Analytics: game events are written to " + std::string(analytics_sdk::LocalAnalytics::FileName) +
                        " in the game's data folder."},
-        {"Reports", "Level reports with your advertising id go to: " + server},
+        {"Reports", "Level and login reports with your advertising id go to: " + server},
         {"AdsNote", "Personalised ads are chosen with your advertising id."},
         {"Nothing", "With a switch off, nothing of that kind is sent or written."},
     };

@@ -69,7 +69,7 @@ LocalSocialLogin::~LocalSocialLogin() {
 
 void LocalSocialLogin::Init(std::function<void()> onInitComplete) {
     if (initialized_) {
-        NextFrame(std::move(onInitComplete));
+        if (onInitComplete) NextFrame(std::move(onInitComplete));
         return;
     }
     initWaiting_.push_back(std::move(onInitComplete));
