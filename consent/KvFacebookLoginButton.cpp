@@ -85,19 +85,17 @@ void KvFacebookLoginButton::OnEnable() {
 }
 
 void KvFacebookLoginButton::CheckEnable() {
-    if (Remote::isUpdated()) {
-        _awaitingRemote = false;
-        Decide();
-        return;
+    _awaitingRemote = false;
+    if (!Remote::isUpdated()) {
+        WaitForRemoteValues();
+        // Offline, or after a failed fetch, the fallbacks decide until the values come.
+        _awaitingRemote = !RemoteValuesDelayed();
+        if (_awaitingRemote) {
+            Hide();
+            return;
+        }
     }
-    WaitForRemoteValues();
-    if (RemoteValuesDelayed()) {
-        _awaitingRemote = false;
-        Decide();
-        return;
-    }
-    _awaitingRemote = true;
-    Hide();
+    Decide();
 }
 
 void KvFacebookLoginButton::Update() {

@@ -67,10 +67,10 @@ protected:
         Frames(2);
     }
     // The stats requests that reached the server, once it has had time to see `n` of them.
-    std::vector<std::string> Reports(std::size_t n) {
-        EXPECT_TRUE(StepUntil([&] { return server.Targets().size() >= n && net::Http::Pending() == 0; }));
+    std::vector<std::string> Reports(const test_support::LoopbackServer& at, std::size_t n) {
+        EXPECT_TRUE(StepUntil([&] { return at.Targets().size() >= n && net::Http::Pending() == 0; }));
         Frames(30);
-        return server.Targets();
+        return at.Targets();
     }
 
     login_sdk::ScriptedSocialLogin sdk;
@@ -162,9 +162,7 @@ TEST_F(LoginButtonTest, OnlyASuccessfulLoginCountsReportsAndHides) {
         EXPECT_EQ(Button::successfullLoginsCount(), k.counted);
         EXPECT_EQ(b->State(), k.counted == 0);
 
-        EXPECT_TRUE(StepUntil([&] { return stats.Targets().size() >= static_cast<std::size_t>(k.counted) && net::Http::Pending() == 0; }));
-        Frames(30);
-        const auto targets = stats.Targets();
+        const auto targets = Reports(stats, static_cast<std::size_t>(k.counted));
         ASSERT_EQ(targets.size(), static_cast<std::size_t>(k.counted));
         if (k.counted == 0) {
             b->Login();
@@ -195,7 +193,7 @@ TEST_F(LoginButtonTest, ASecondSuccessfulLoginCountsTwoAndReportsAgain) {
         Frames(1);
     }
     EXPECT_EQ(Button::successfullLoginsCount(), 2);
-    const auto targets = Reports(2);
+    const auto targets = Reports(server, 2);
     ASSERT_EQ(targets.size(), 2u);
     for (const auto& t : targets) EXPECT_NE(t.find("&type=fb_login&is_new_record=True"), std::string::npos) << t;
 }
