@@ -135,7 +135,9 @@ TEST_F(AdPacingTest, PlacementText) {
     remote.values["max_placement"] = "p";
     remote.updated = true;
     remote.onUpdated();
+    EXPECT_TRUE(log.contains("### [DEBUG]: Retrieved placement: p"));
     EXPECT_EQ(Placements::Get(), "p");
+    EXPECT_EQ(log.lines().back(), "### [DEBUG]: Placement custom: ");
     Placements::AddPlacementCustom("a", "");
     Placements::AddPlacementCustom("b", "");
     EXPECT_EQ(Placements::Get(), "p|a b");
