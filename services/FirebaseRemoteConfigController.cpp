@@ -157,6 +157,7 @@ void FirebaseRemoteConfigController::FetchDataAsync() {
     }
     Log("Fetching data...");
     _fetching = true;
+    if (_retry) StopCoroutine(std::exchange(_retry, 0));
     engine::Ref<FirebaseRemoteConfigController> self(this);
     source->Fetch([self](remote_sdk::FetchResult r) {
         if (auto* c = self.get()) c->FetchComplete(r);
@@ -178,12 +179,13 @@ void FirebaseRemoteConfigController::FetchComplete(const remote_sdk::FetchResult
         if (auto* source = remote_sdk::RemoteConfigSource::Current())
             if (auto cached = source->Cached()) Activate(*cached, "the last good fetch");
     const float pause = std::min(MAX_RETRY_SECONDS, FIRST_RETRY_SECONDS * std::pow(2.0f, static_cast<float>(_failedFetches - 1)));
-    StartCoroutine(RetryLater(pause));
+    _retry = StartCoroutine(RetryLater(pause));
 }
 
 engine::Sequence FirebaseRemoteConfigController::RetryLater(float seconds) {
     co_await engine::WaitForSecondsRealtime(seconds);
     co_await engine::WaitUntil([] { return net::Reachability::IsReachable(); });
+    _retry = 0;
     FetchDataAsync();
 }
 
