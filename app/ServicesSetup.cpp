@@ -31,7 +31,7 @@ using nlohmann::json;
 consent_sdk::LocalConsentDialog& Dialog() { return LocalConsent(); }
 
 // The ad manager starts with the player's ads answer: at once when it is known, otherwise
-// when it arrives (once).
+// when it arrives. A later answer (the privacy page) reaches the running manager at once.
 class ConsentForAds final : public AdNetworks::IAdsConsent {
 public:
     void RequestAdsAnswer(std::function<void(bool)> answer) override {
@@ -40,12 +40,15 @@ public:
             if (answer) answer(false);
             return;
         }
-        auto token = std::make_shared<bool>(false);  // answered already
-        c->SubscribeAds(token.get(), [token, answer](bool consent) {
-            if (*token) return;
-            *token = true;
-            if (GDPRConsent* g = GDPRConsent::instance()) g->OnAdsConsent.Unsubscribe(token.get());
-            if (answer) answer(consent);
+        c->OnAdsConsent.Unsubscribe(this);  // one listener, for the latest request
+        auto answered = std::make_shared<bool>(false);
+        c->SubscribeAds(this, [answered, answer](bool consent) {
+            if (!*answered) {
+                *answered = true;
+                if (answer) answer(consent);
+            } else if (auto* m = AdNetworks::AdNetworksManager::existing()) {
+                m->SetGDPRConsent(consent);
+            }
         });
     }
 };
