@@ -246,6 +246,20 @@ TEST_F(CollectorTest, AFailedSendIsTriedAgainAfterADoublingPauseThenGivenUp) {
     EXPECT_EQ(Bodies()[4]["name"], "a");
     EXPECT_EQ(Bodies()[5]["name"], "b");
     EXPECT_EQ(local.collector.sent(), 2);
+
+    // Bounded: past the limit the oldest event behind the one being tried is dropped.
+    server.Answer(503, "");
+    local.collector.maxQueue = 2;
+    for (const char* name : {"x", "y", "z"}) local.LogEvent(name, {});
+    WaitForRequests();
+    EXPECT_EQ(local.collector.queued(), 2u);
+    EXPECT_TRUE(log.contains("queue full: the oldest waiting event is dropped"));
+    server.Answer(200, "");
+    Run(5.2f);
+    ASSERT_EQ(server.Requests().size(), 9u);
+    EXPECT_EQ(Bodies()[7]["name"], "x");
+    EXPECT_EQ(Bodies()[8]["name"], "z");
+    EXPECT_EQ(local.collector.dropped(), 2);
 }
 
 TEST_F(CollectorTest, AWithdrawalDropsWhatWaitsAndWhatIsOnItsWay) {

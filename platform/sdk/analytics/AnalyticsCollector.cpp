@@ -38,10 +38,14 @@ void AnalyticsCollector::SetEnabled(bool enabled) {
 void AnalyticsCollector::Send(std::string body) {
     if (url.empty() || !enabled_) return;
     if (queue_.size() >= maxQueue) {
-        Log("queue full: the oldest waiting event is dropped");
         ++dropped_;
-        // The head may be on its way; the next one goes instead.
-        queue_.erase(busy_ && queue_.size() > 1 ? queue_.begin() + 1 : queue_.begin());
+        // The head may be on its way: the oldest event behind it goes, or this one if none is.
+        if (busy_ && queue_.size() == 1) {
+            Log("queue full: the new event is dropped");
+            return;
+        }
+        Log("queue full: the oldest waiting event is dropped");
+        queue_.erase(busy_ ? queue_.begin() + 1 : queue_.begin());
     }
     queue_.push_back({std::move(body)});
     if (!busy_) Next();
