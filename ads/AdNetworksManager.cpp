@@ -105,6 +105,18 @@ void AdNetworksManager::Initialize(std::shared_ptr<AdsSettings> settings, bool G
     StartCoroutine(StartStep(generation));
 }
 
+void AdNetworksManager::SetGDPRConsent(bool GDPRConsent) {
+    if (GDPRConsent == _gdprConcent) return;
+    Log(std::string("Consent changed: ") + TrueFalse(GDPRConsent));
+    _gdprConcent = GDPRConsent;
+    Sdk().SetHasUserConsent(GDPRConsent);
+    if (!_adsSettingsToUse) return;
+    auto set = [GDPRConsent](AdUnit& u) { u.GDPRConsent = GDPRConsent; };
+    _adsSettingsToUse->bannerUnits().ForEach(set);
+    _adsSettingsToUse->interstitialUnits().ForEach(set);
+    _adsSettingsToUse->rewardedVideoUnits().ForEach(set);
+}
+
 engine::Sequence AdNetworksManager::ConsentStep(std::uint64_t generation) {
     co_await engine::NextFrame();
     if (generation != _generation) co_return;

@@ -84,6 +84,9 @@ public:
     void RequestConsentAndInitialize();
     void Initialize(bool GDPRConsent);
     void Initialize(std::shared_ptr<AdsSettings> settings, bool GDPRConsent);
+    // A changed ads answer during the run: the SDK hears it at once and the units' next
+    // requests go out with it; nothing is reset or reloaded, an ad on screen stays.
+    void SetGDPRConsent(bool GDPRConsent);
     void Reset();
     MaxAdsBannerUnit* GetBanner(const std::string& name) const;
     MaxAdsInterstitialAdUnit* GetInterstitial(const std::string& name) const;

@@ -1,10 +1,9 @@
 #include "ads/AdsExternal.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 #include "ads/AdsTypes.h"
+#include "services/RemoteValueText.h"
 
 namespace AdNetworks {
 namespace {
@@ -54,11 +53,10 @@ void AdsExternal::SetConsent(IAdsConsent* consent) { currentConsent = consent ? 
 
 float AdsExternal::GetFloat(const std::string& key, float defValue) {
     const auto text = remote().GetString(key);
-    if (!text || text->empty()) return defValue;
-    char* end = nullptr;
-    const float v = std::strtof(text->c_str(), &end);
-    if (end == text->c_str() || *end != '\0' || !std::isfinite(v)) return defValue;
-    return v;
+    if (!text) return defValue;
+    if (auto v = remote_text::ParseFloat(*text)) return *v;
+    remote_text::WarnUnusable(key, *text, "a number");
+    return defValue;
 }
 
 std::string AdsExternal::GetString(const std::string& key, const std::string& defValue) {

@@ -38,7 +38,8 @@ public:
     static void SetRemote(IAdsRemoteValues* remote);
     static void SetConsent(IAdsConsent* consent);
 
-    // Typed reads with a default: nothing, or a text that does not parse, gives the default.
+    // Typed reads with a default: nothing gives the default; a text that does not parse as the
+    // remote configuration reads numbers gives it too, with a warning.
     static float GetFloat(const std::string& key, float defValue);
     static std::string GetString(const std::string& key, const std::string& defValue);
 };

@@ -6,9 +6,9 @@
 #include "ads/AdNetworksManager.h"
 #include "ads/AdsExternal.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/Prefs.h"
+#include "services/VrDebug.h"
 
 namespace AdNetworks {
 
@@ -138,7 +138,7 @@ void Placements::OnFirebaseUpdate() {
 void Placements::Set(std::optional<std::string> plc) {
     _isRetrieved = true;
     _placementCurrent = std::move(plc);
-    engine::Debug::Log("### [DEBUG]: Retrieved placement: " + _placementCurrent.value_or(""));
+    VrDebug::Log("Retrieved placement: " + _placementCurrent.value_or(""));
 }
 
 std::string Placements::Get() {
@@ -152,7 +152,7 @@ std::string Placements::_GetPlacementsCust() {
         out = "|";
         for (std::size_t i = 0; i < _placementsCustom.size(); ++i) out += (i ? " " : "") + _placementsCustom[i].second;
     }
-    engine::Debug::Log("### [DEBUG]: Placement custom: " + out);
+    VrDebug::Log("Placement custom: " + out);
     return out;
 }
 

@@ -64,6 +64,7 @@ json AdsState() {
         units["rewarded"] = AdNetworks::Name(m->rewardedVideo()->loadStatus());
     }
     return {{"initialized", m && m->IsInitialized()},
+            {"personalised", m && m->_gdprConcent},
             {"units", units},
             {"showing", ShowingName(net.showing())},
             {"rewardedRemaining", net.rewardedRemaining()},

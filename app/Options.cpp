@@ -32,6 +32,7 @@ constexpr OptionDoc kOptions[] = {
     {"--ask-consent", "", "without a window too: ask for privacy consent as a first start does (default: nothing allowed)"},
     {"--remote-config", "URL", "fetch the remote configuration from URL (https; kept in the settings; none forgets it)"},
     {"--stats-url", "URL", "send the stats reports to URL (https; kept in the settings; none forgets it)"},
+    {"--analytics-url", "URL", "post the analytics events to the collector at URL too (https; kept in the settings; none forgets it)"},
 };
 
 bool ParseUint32(const std::string& text, std::uint32_t& out) {
@@ -145,6 +146,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.remoteConfigUrl = value;
         } else if (name == "--stats-url") {
             o.statsUrl = value;
+        } else if (name == "--analytics-url") {
+            o.analyticsUrl = value;
         }
     }
     if (o.time && o.screenshot.empty() && !o.headless)

@@ -24,6 +24,7 @@ struct Options {
     bool askConsent = false;    // offscreen runs ask for consent too
     std::string remoteConfigUrl;
     std::string statsUrl;
+    std::string analyticsUrl;
     int width = 1080;           // logical screen size (portrait 9:16)
     int height = 1920;
 

@@ -12,9 +12,40 @@
 #include "platform/ui/UI.h"
 
 namespace app {
+namespace {
 
 using namespace sdk::dialog_kit;
 using engine::Color;
+
+// Keeps the two switches on the answers the game holds while the page is open: an answer
+// given elsewhere (the driver, a second dialog) shows at once.
+class PrivacySwitches final : public engine::Component {
+public:
+    engine::Ref<engine::Toggle> analytics, ads;
+    void Awake() override {
+        GDPRConsent* c = GDPRConsent::instance();
+        if (!c) return;
+        c->OnAnalyticsConsent.Subscribe(this, [this](bool on) {
+            if (analytics) analytics->SetIsOnWithoutNotify(on);
+        });
+        c->OnAdsConsent.Subscribe(this, [this](bool on) {
+            if (ads) ads->SetIsOnWithoutNotify(on);
+        });
+    }
+    void OnDestroy() override {
+        if (GDPRConsent* c = GDPRConsent::instance()) {
+            c->OnAnalyticsConsent.Unsubscribe(this);
+            c->OnAdsConsent.Unsubscribe(this);
+        }
+    }
+};
+
+std::string CollectorLine() {
+    const std::string& url = LocalAnalyticsBackend().collector.url;
+    return url.empty() ? "No analytics collector is set." : "The same events are sent to: " + url;
+}
+
+}  // namespace
 
 void OpenPrivacyPage() {
     if (engine::FindObject("PrivacyPage")) return;
@@ -35,6 +66,7 @@ void OpenPrivacyPage() {
     } lines[] = {
         {"Events", "Analytics: game events are written to " + std::string(analytics_sdk::LocalAnalytics::FileName) +
                        " in the game's data folder."},
+        {"Collector", CollectorLine()},
         {"Reports", "Level and login reports with your advertising id go to: " + server},
         {"AdsNote", "Personalised ads are chosen with your advertising id."},
         {"Nothing", "With a switch off, nothing of that kind is sent or written."},
@@ -59,6 +91,9 @@ void OpenPrivacyPage() {
     };
     analytics->onValueChanged.Subscribe(panel, changed);
     ads->onValueChanged.Subscribe(panel, changed);
+    auto* follow = root->AddComponent<PrivacySwitches>();
+    follow->analytics = a;
+    follow->ads = p;
 
     auto button = [&](const char* name, float y0, const char* caption, Color color, Color text) {
         engine::Object* o = Box(name, panel, {0.0f, y0}, {700.0f, 130.0f}, color);

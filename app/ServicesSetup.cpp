@@ -15,6 +15,7 @@
 #include "minigames/CSAlertServices.h"
 #include "platform/net/Http.h"
 #include "platform/engine/Object.h"
+#include "platform/sdk/analytics/AnalyticsBackend.h"
 #include "platform/sdk/consent/LocalConsentDialog.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSource.h"
 #include "platform/storage/Prefs.h"
@@ -30,7 +31,7 @@ using nlohmann::json;
 consent_sdk::LocalConsentDialog& Dialog() { return LocalConsent(); }
 
 // The ad manager starts with the player's ads answer: at once when it is known, otherwise
-// when it arrives (once).
+// when it arrives. A later answer (the privacy page) reaches the running manager at once.
 class ConsentForAds final : public AdNetworks::IAdsConsent {
 public:
     void RequestAdsAnswer(std::function<void(bool)> answer) override {
@@ -39,12 +40,15 @@ public:
             if (answer) answer(false);
             return;
         }
-        auto token = std::make_shared<bool>(false);  // answered already
-        c->SubscribeAds(token.get(), [token, answer](bool consent) {
-            if (*token) return;
-            *token = true;
-            if (GDPRConsent* g = GDPRConsent::instance()) g->OnAdsConsent.Unsubscribe(token.get());
-            if (answer) answer(consent);
+        c->OnAdsConsent.Unsubscribe(this);  // one listener, for the latest request
+        auto answered = std::make_shared<bool>(false);
+        c->SubscribeAds(this, [answered, answer](bool consent) {
+            if (!*answered) {
+                *answered = true;
+                if (answer) answer(consent);
+            } else if (auto* m = AdNetworks::AdNetworksManager::existing()) {
+                m->SetGDPRConsent(consent);
+            }
         });
     }
 };
@@ -67,10 +71,7 @@ RemoteForAds& ForAds() {
     return r;
 }
 
-remote_sdk::LocalRemoteConfig& RemoteSource() {
-    static remote_sdk::LocalRemoteConfig source;
-    return source;
-}
+remote_sdk::LocalRemoteConfig& RemoteSource() { return LocalRemoteSource(); }
 
 // A command-line address is kept in the settings; an empty one forgets it.
 std::string KeptSetting(const char* key, const std::string& given) {
@@ -121,6 +122,10 @@ json AnalyticsState() {
     state["queuedEvents"] = logger ? logger->queued() : 0;
     state["queuedReports"] = stats ? stats->queued() : 0;
     state["sentReports"] = stats ? stats->sentRequests() : 0;
+    state["failedReports"] = stats ? stats->failedRequests() : 0;
+    const analytics_sdk::AnalyticsCollector& collector = LocalAnalyticsBackend().collector;
+    state["collector"] = {{"configured", !collector.url.empty()}, {"queued", collector.queued()},
+                          {"sent", collector.sent()}, {"dropped", collector.dropped()}};
     return state;
 }
 
@@ -155,6 +160,16 @@ consent_sdk::LocalConsentDialog& LocalConsent() {
     return dialog;
 }
 
+analytics_sdk::LocalAnalytics& LocalAnalyticsBackend() {
+    static analytics_sdk::LocalAnalytics backend;
+    return backend;
+}
+
+remote_sdk::LocalRemoteConfig& LocalRemoteSource() {
+    static remote_sdk::LocalRemoteConfig source;
+    return source;
+}
+
 void SetUpServices(const Options& o) {
     static ConsentForAds forAds;
     Dialog().showDialog = !o.offscreen() || o.askConsent;
@@ -166,6 +181,8 @@ void SetUpServices(const Options& o) {
     remote_sdk::RemoteConfigSource::SetCurrent(&RemoteSource());
     AdNetworks::AdsExternal::SetRemote(&ForAds());
     FirebaseInitializer::instance();
+    LocalAnalyticsBackend().collector.url = KeptSetting("analytics_url", o.analyticsUrl);
+    analytics_sdk::AnalyticsBackend::SetCurrent(&LocalAnalyticsBackend());
     FirebaseLogger::instance();
     NetworkStatsSender::baseUrl = KeptSetting("stats_url", o.statsUrl);
     NetworkStatsSender::instance();
@@ -182,6 +199,7 @@ void InstallServicesAutomation() {
     Automation::AddCommand("consent", ConsentCommand);
     Automation::AddCommand("services", ServicesKnobs);
     Automation::AddCommand("rate_us", RateUsCommand);
+    InstallServicesQaKnobs();
 }
 
 }  // namespace app

@@ -67,10 +67,12 @@ void NetworkStatsSender::SendEvent(const std::string&, const std::string& url) {
     net::Http::Get(url, [self](const net::Response& r) {
         auto* s = self.get();
         if (!s) return;
-        if (!r.ok)
+        if (!r.ok) {
+            ++s->_failed;
             s->Log("= Request Error: " + r.error);
-        else
+        } else {
             s->Log("= Request responce: " + r.body.substr(0, 200));
+        }
     }, o);
     Log("Send Request SENDED");
 }

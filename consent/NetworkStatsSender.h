@@ -39,8 +39,9 @@ public:
     void SetScoreMultiplier(int multiplier);
     int GetScoreMultiplied(int score);
 
-    // Requests sent and their answers so far (for the driver and tests).
+    // Requests sent so far, and those of them that failed (for the driver and tests).
     int sentRequests() const { return _sent; }
+    int failedRequests() const { return _failed; }
 
     static std::string _StatsStringParameter(const std::string& name, const std::string& value);
 
@@ -62,4 +63,5 @@ private:
     float _timeLastSend;
     int _scoreDelayed = 0;
     int _sent = 0;
+    int _failed = 0;
 };

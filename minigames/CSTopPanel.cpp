@@ -45,16 +45,30 @@ void CSTopPanel::AddXPValue(float value) {
     if (xpPanel) xpPanel->AddValue(value, nullptr);
 }
 
+namespace {
+
+// Adds a check that is true while `T`'s open test holds for a component on an active object.
+template <typename T, typename Open>
+void WatchAll(std::vector<std::function<bool()>>& checks, Open open) {
+    for (T* found : engine::FindObjectsOfType<T>(true))
+        checks.push_back([target = engine::Ref<T>(found), open] {
+            return target && target->gameObject()->activeInHierarchy() && open(*target);
+        });
+}
+
+}  // namespace
+
 bool CSTopPanel::MachineBusy() const {
     if (reels && reels->isSpinning()) return true;
-    for (const CSAlert* alert : engine::FindObjectsOfType<CSAlert>())
-        if (alert->active()) return true;
-    for (const CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>())
-        if (gamble->isOpen()) return true;
-    for (const CSZLBonusGame* graves : engine::FindObjectsOfType<CSZLBonusGame>())
-        if (graves->isOpen()) return true;
-    for (const CSLFBonusGame* mill : engine::FindObjectsOfType<CSLFBonusGame>())
-        if (mill->active()) return true;
+    if (!_busyChecksFound) {
+        _busyChecksFound = true;
+        WatchAll<CSAlert>(_busyChecks, [](const CSAlert& a) { return a.active(); });
+        WatchAll<CSZLGamble>(_busyChecks, [](const CSZLGamble& g) { return g.isOpen(); });
+        WatchAll<CSZLBonusGame>(_busyChecks, [](const CSZLBonusGame& g) { return g.isOpen(); });
+        WatchAll<CSLFBonusGame>(_busyChecks, [](const CSLFBonusGame& g) { return g.active(); });
+    }
+    for (const auto& busy : _busyChecks)
+        if (busy()) return true;
     return false;
 }
 

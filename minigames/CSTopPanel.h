@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/CSReels.h"
 #include "economy/CSBankCoinPanel.h"
@@ -46,6 +48,11 @@ public:
 
 private:
     std::uint64_t _remoteSeen = 0;
+    // One check per alert, gamble and bonus game of the scene, found on first use (they are all
+    // built with the scene): walking the whole tree for them every frame cost more than the rest
+    // of the frame.
+    mutable std::vector<std::function<bool()>> _busyChecks;
+    mutable bool _busyChecksFound = false;
 };
 
 class CSLFTopPanel : public CSTopPanel {

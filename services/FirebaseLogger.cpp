@@ -17,6 +17,11 @@ void FirebaseLogger::OnDestroy() {
     GdprDependAnalyticsService::OnDestroy();
 }
 
+void FirebaseLogger::onConsentAnalytics(bool isAnalytics) {
+    analytics_sdk::AnalyticsBackend::Current().SetAnalyticsCollectionEnabled(isAnalytics);
+    GdprDependAnalyticsService::onConsentAnalytics(isAnalytics);
+}
+
 void FirebaseLogger::SendEvent(const std::string& name, const Parameters& parameters) {
     analytics_sdk::AnalyticsBackend::Current().LogEvent(name, parameters);
 }

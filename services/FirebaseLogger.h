@@ -30,6 +30,8 @@ public:
     FirebaseLogger() { _name = "FirebaseLogger"; }
     void Start() override;
     void OnDestroy() override;
+    // The back-end follows the answer: a refusal also drops what it still holds for sending.
+    void onConsentAnalytics(bool isAnalytics) override;
 
 protected:
     bool CheckConditions() override { return isDependencyReady(); }

@@ -1,11 +1,10 @@
 #include "services/FirebaseRemoteConfigController.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/DateTime.h"
@@ -14,6 +13,7 @@
 #include "platform/net/Http.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSource.h"
 #include "services/FirebaseInitializer.h"
+#include "services/RemoteValueText.h"
 
 namespace {
 
@@ -51,30 +51,6 @@ std::optional<std::string> Text(const std::string& key) {
     return std::nullopt;
 }
 
-std::string Trim(const std::string& t) {
-    const auto b = t.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    return t.substr(b, t.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-void Unusable(const std::string& key, const std::string& text, const char* type) {
-    engine::Debug::LogWarning("### [FirebaseRemote]: \"" + key + "\" = \"" + text + "\" is not " + type +
-                              "; the default is used");
-}
-
-template <typename T>
-std::optional<T> ParseNumber(std::string t) {
-    t = Trim(t);
-    if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    T v{};
-    const char* end = t.data() + t.size();
-    auto [p, ec] = std::from_chars(t.data(), end, v);
-    if (ec != std::errc() || p != end || t.empty()) return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 }  // namespace
 
 bool FirebaseRemoteConfigController::isUpdated() { return TheStore().updated.load(); }
@@ -104,11 +80,8 @@ template <>
 bool FirebaseRemoteConfigController::GetValue<bool>(const std::string& key, bool defValue) {
     auto t = Text(key);
     if (!t) return defValue;
-    std::string v = Trim(*t);
-    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (v == "true" || v == "1") return true;
-    if (v == "false" || v == "0") return false;
-    Unusable(key, *t, "true or false");
+    if (auto v = remote_text::ParseBool(*t)) return *v;
+    remote_text::WarnUnusable(key, *t, "true or false");
     return defValue;
 }
 
@@ -116,8 +89,8 @@ template <>
 int FirebaseRemoteConfigController::GetValue<int>(const std::string& key, int defValue) {
     auto t = Text(key);
     if (!t) return defValue;
-    if (auto v = ParseNumber<int>(*t)) return *v;
-    Unusable(key, *t, "a whole number");
+    if (auto v = remote_text::ParseInt(*t)) return *v;
+    remote_text::WarnUnusable(key, *t, "a whole number");
     return defValue;
 }
 
@@ -125,10 +98,8 @@ template <>
 float FirebaseRemoteConfigController::GetValue<float>(const std::string& key, float defValue) {
     auto t = Text(key);
     if (!t) return defValue;
-    std::string dotted = *t;
-    std::replace(dotted.begin(), dotted.end(), ',', '.');
-    if (auto v = ParseNumber<float>(dotted)) return *v;
-    Unusable(key, *t, "a number");
+    if (auto v = remote_text::ParseFloat(*t)) return *v;
+    remote_text::WarnUnusable(key, *t, "a number");
     return defValue;
 }
 
@@ -186,6 +157,7 @@ void FirebaseRemoteConfigController::FetchDataAsync() {
     }
     Log("Fetching data...");
     _fetching = true;
+    if (_retry) StopCoroutine(std::exchange(_retry, 0));
     engine::Ref<FirebaseRemoteConfigController> self(this);
     source->Fetch([self](remote_sdk::FetchResult r) {
         if (auto* c = self.get()) c->FetchComplete(r);
@@ -207,12 +179,13 @@ void FirebaseRemoteConfigController::FetchComplete(const remote_sdk::FetchResult
         if (auto* source = remote_sdk::RemoteConfigSource::Current())
             if (auto cached = source->Cached()) Activate(*cached, "the last good fetch");
     const float pause = std::min(MAX_RETRY_SECONDS, FIRST_RETRY_SECONDS * std::pow(2.0f, static_cast<float>(_failedFetches - 1)));
-    StartCoroutine(RetryLater(pause));
+    _retry = StartCoroutine(RetryLater(pause));
 }
 
 engine::Sequence FirebaseRemoteConfigController::RetryLater(float seconds) {
     co_await engine::WaitForSecondsRealtime(seconds);
     co_await engine::WaitUntil([] { return net::Reachability::IsReachable(); });
+    _retry = 0;
     FetchDataAsync();
 }
 

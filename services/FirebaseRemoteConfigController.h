@@ -66,8 +66,10 @@ public:
     void Start() override;
     void Update() override;
 
-    // Starts a fetch from the installed source (main loop).
+    // Starts a fetch from the installed source (main loop), unless one is on its way; a
+    // planned retry is then no longer needed.
     void FetchDataAsync();
+    bool fetching() const { return _fetching; }
     void FetchComplete(const remote_sdk::FetchResult& result);
 
 private:
@@ -80,6 +82,7 @@ private:
     std::uint64_t _seenActivation = 0;
     int _failedFetches = 0;
     bool _fetching = false;
+    engine::CoroutineId _retry = 0;
 };
 
 template <> std::string FirebaseRemoteConfigController::GetValue<std::string>(const std::string&, std::string);

@@ -33,7 +33,7 @@ public:
         _LogEvent(EventType{name, parameters});
     }
 
-    void onConsentAnalytics(bool isAnalytics) {
+    virtual void onConsentAnalytics(bool isAnalytics) {
         Log(std::string("onConsentAnalytics ") + (isAnalytics ? "True" : "False"));
         _isConsentSet = true;
         _isConsentAnalytics = isAnalytics;

@@ -19,26 +19,28 @@ using scenes::Node;
 // Seconds of background work a scene load takes: a little more than the bar's 0.9 s run.
 constexpr float kLoadSeconds = 1.0f;
 
-struct LoadingLook {
+// Everything that sets one machine's loading screen apart.
+struct LoadingKind {
+    const char* machine;
     const char* title;
     Color titleColor;
     Color camera;
+    CSLFLoading* (*addLoading)(Object*);  // the machine's loading component
 };
 
-LoadingLook LoadingLookOf(const std::string& machine) {
-    if (machine == "Zombieland") return {"ZOMBIELAND", {0.71f, 1.0f, 0.29f, 1.0f}, {0.03f, 0.01f, 0.06f, 1.0f}};
-    if (machine == "LuckyFarm") return {"LUCKY FARM", {1.0f, 0.84f, 0.25f, 1.0f}, {0.10f, 0.16f, 0.05f, 1.0f}};
-    return {"SEVEN SLOTS", {1.0f, 0.22f, 0.25f, 1.0f}, {0.08f, 0.01f, 0.02f, 1.0f}};
+template <class T>
+CSLFLoading* Add(Object* o) {
+    return o->AddComponent<T>();
 }
 
-CSLFLoading* MakeLoading(Object* o, const std::string& machine) {
-    if (machine == "Zombieland") return o->AddComponent<CSZLLoading>();
-    if (machine == "SevenSlots") return o->AddComponent<CSCSLoading>();
-    return o->AddComponent<CSLFLoading>();
-}
+const LoadingKind kLoadings[] = {
+    {"Zombieland", "ZOMBIELAND", {0.71f, 1.0f, 0.29f, 1.0f}, {0.03f, 0.01f, 0.06f, 1.0f}, &Add<CSZLLoading>},
+    {"LuckyFarm", "LUCKY FARM", {1.0f, 0.84f, 0.25f, 1.0f}, {0.10f, 0.16f, 0.05f, 1.0f}, &Add<CSLFLoading>},
+    {"SevenSlots", "SEVEN SLOTS", {1.0f, 0.22f, 0.25f, 1.0f}, {0.08f, 0.01f, 0.02f, 1.0f}, &Add<CSCSLoading>},
+};
 
-void BuildLoadingScene(const std::string& machine) {
-    const LoadingLook look = LoadingLookOf(machine);
+void BuildLoadingScene(const LoadingKind& look) {
+    const std::string machine = look.machine;
     BuildManagers();
 
     Object* cameraObject = Object::Create("Main Camera");
@@ -83,7 +85,7 @@ void BuildLoadingScene(const std::string& machine) {
     bar->bar = RectTransform::Of(fill->gameObject());
     bar->text = percent;
     bar->SetValue(0.0f);
-    MakeLoading(track->gameObject(), machine)->progressBar = bar;
+    look.addLoading(track->gameObject())->progressBar = bar;
 }
 
 }  // namespace
@@ -98,10 +100,8 @@ void EnterMachine(const std::string& machine) {
 
 void RegisterLoadingScenes() {
     SceneManager::SetBackgroundLoadSeconds(kLoadSeconds);
-    for (const char* machine : {"Zombieland", "LuckyFarm", "SevenSlots"}) {
-        const std::string name = machine;
-        SceneManager::Register(LoadingSceneFor(name), [name] { BuildLoadingScene(name); });
-    }
+    for (const LoadingKind& kind : kLoadings)
+        SceneManager::Register(LoadingSceneFor(kind.machine), [&kind] { BuildLoadingScene(kind); });
 }
 
 }  // namespace app

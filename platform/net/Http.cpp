@@ -7,6 +7,8 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 
 #include "platform/engine/Engine.h"
@@ -74,6 +76,9 @@ Workers& TheWorkers() {
 }
 
 std::atomic<bool> reachable{true};
+
+std::mutex unreachableMutex;
+std::set<std::string> unreachablePrefixes;
 
 // Runs the arrived completions once per frame, on the main loop.
 class HttpCompletions : public engine::Component {
@@ -146,7 +151,13 @@ std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
     return n;
 }
 
-Response Perform(const std::string& url, const RequestOptions& options, bool allowHttp) {
+// A POST's body and content type; absent for a GET.
+struct Upload {
+    std::string body;
+    std::string contentType;
+};
+
+Response Perform(const std::string& url, const RequestOptions& options, bool allowHttp, const std::optional<Upload>& upload) {
     Response r;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -168,9 +179,18 @@ Response Perform(const std::string& url, const RequestOptions& options, bool all
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_slist* headers = nullptr;
+    if (upload) {
+        headers = curl_slist_append(headers, ("Content-Type: " + upload->contentType).c_str());
+        headers = curl_slist_append(headers, "Expect:");  // the body goes at once, no 100-continue round
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, upload->body.data());
+    }
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     if (sink.overflow) {
         r.error = "the answer is longer than " + std::to_string(options.maxBodyBytes) + " bytes";
     } else if (code != CURLE_OK) {
@@ -200,13 +220,16 @@ std::string Http::Refusal(const std::string& url) {
     return "only HTTPS addresses are requested";
 }
 
-void Http::Get(const std::string& url, Completion done, RequestOptions options) {
+namespace {
+
+void Start(const std::string& url, std::optional<Upload> upload, Completion done, RequestOptions options) {
     EnsureHost();
     InitCurl();
     Shared& s = State();
     const std::uint64_t generation = s.generation.load();
     s.pending.fetch_add(1);
-    const std::string refusal = Refusal(url);
+    std::string refusal = Http::Refusal(url);
+    if (refusal.empty() && Http::IsUnreachable(url)) refusal = "the server cannot be reached (switched off for testing)";
     if (!refusal.empty()) {
         Response r;
         r.error = refusal;
@@ -214,9 +237,35 @@ void Http::Get(const std::string& url, Completion done, RequestOptions options) 
         return;
     }
     const bool allowHttp = Parse(url).scheme == "http";
-    TheWorkers().Start([url, options, allowHttp, generation, done = std::move(done)]() mutable {
-        Finish(generation, std::move(done), Perform(url, options, allowHttp));
+    TheWorkers().Start([url, upload = std::move(upload), options, allowHttp, generation, done = std::move(done)]() mutable {
+        Finish(generation, std::move(done), Perform(url, options, allowHttp, upload));
     });
+}
+
+}  // namespace
+
+void Http::Get(const std::string& url, Completion done, RequestOptions options) {
+    Start(url, std::nullopt, std::move(done), options);
+}
+
+void Http::Post(const std::string& url, std::string body, std::string contentType, Completion done, RequestOptions options) {
+    Start(url, Upload{std::move(body), std::move(contentType)}, std::move(done), options);
+}
+
+void Http::SetUnreachable(const std::string& prefix, bool unreachable) {
+    if (prefix.empty()) return;  // would match every address
+    std::lock_guard lock(unreachableMutex);
+    if (unreachable)
+        unreachablePrefixes.insert(prefix);
+    else
+        unreachablePrefixes.erase(prefix);
+}
+
+bool Http::IsUnreachable(const std::string& url) {
+    std::lock_guard lock(unreachableMutex);
+    for (const std::string& p : unreachablePrefixes)
+        if (url.rfind(p, 0) == 0) return true;
+    return false;
 }
 
 std::size_t Http::Pending() { return State().pending.load(); }

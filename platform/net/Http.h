@@ -1,6 +1,6 @@
 #pragma once
-// Web GET requests for the services: each runs on a worker thread and its completion is
-// handed back to the main loop (run during a frame, never on the worker).
+// Web requests for the services (GET, and POST of a body): each runs on a worker thread and
+// its completion is handed back to the main loop (run during a frame, never on the worker).
 //
 // Only HTTPS goes out: certificates and host names are checked, redirects may lead to HTTPS
 // only, and plain HTTP is accepted for a loopback address alone (local test servers).
@@ -30,6 +30,9 @@ public:
     // Starts a GET of `url`; `done` runs on the main loop in a later frame. A URL that may
     // not be requested fails the same way (in a later frame, with the reason).
     static void Get(const std::string& url, Completion done, RequestOptions options = {});
+    // Starts a POST of `body`, sent with the given content type, under the same rules as Get.
+    static void Post(const std::string& url, std::string body, std::string contentType, Completion done,
+                     RequestOptions options = {});
 
     // Why `url` may not be requested ("" when it may): not https, or http to a non-loopback host.
     static std::string Refusal(const std::string& url);
@@ -39,6 +42,11 @@ public:
 
     // Runs the completions that arrived; the hidden host calls it once per frame.
     static void DeliverCompleted();
+
+    // QA: requests to addresses that begin with `prefix` fail as unreachable (in a later frame,
+    // nothing leaves the machine) until switched back.
+    static void SetUnreachable(const std::string& prefix, bool unreachable);
+    static bool IsUnreachable(const std::string& url);
 };
 
 // RFC 3986 percent-encoding: everything but A-Z a-z 0-9 - . _ ~ becomes %XX (UTF-8 bytes).

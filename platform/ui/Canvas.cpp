@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -220,13 +221,16 @@ GroupState EffectiveGroupState(const Object* object) {
     GroupState s;
     for (const Object* o = object; o; o = o->parent()) {
         bool stop = false;
-        for (const auto& c : o->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) {
+        for (const auto& c : o->components()) {
+            if (typeid(*c) != typeid(CanvasGroup)) continue;
+            const auto* g = static_cast<const CanvasGroup*>(c.get());
+            if (g->enabled()) {
                 s.alpha *= g->alpha();
                 s.interactable = s.interactable && g->interactable;
                 s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
                 stop = stop || g->ignoreParentGroups;
             }
+        }
         if (stop) break;
     }
     return s;

@@ -100,7 +100,9 @@ private:
 // alphas multiply, interactable and blocksRaycasts are ANDed. Alpha never blocks the pointer;
 // blocksRaycasts = false lets it pass to what lies below; interactable = false still stops the
 // pointer but its controls do not react.
-class CanvasGroup : public Cloneable<CanvasGroup>, public ColorTarget {
+// final: EffectiveGroupState recognises a group by its exact type, which is far cheaper than a
+// dynamic_cast over every component of every ancestor, each frame, for each button.
+class CanvasGroup final : public Cloneable<CanvasGroup>, public ColorTarget {
 public:
     float alpha() const { return alpha_; }
     void set_alpha(float value);

@@ -46,6 +46,24 @@ TEST_F(AdManagerTest, NothingStartsBeforeTheAdsAnswer) {
     EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(), "### [ADS]: Show Banner after waitInit "), 2);
 }
 
+TEST_F(AdManagerTest, AChangedAdsAnswerReachesTheRunningManagerWithoutAReset) {
+    auto* m = CreateReady();  // the local default answered "no personalised ads"
+    LoadAll();
+    net.ClearCalls();
+    m->ShowRewardedVideo([](bool) {});
+    ASSERT_EQ(m->rewardedVideo()->loadStatus(), LoadStatus::showing);
+    for (const bool consent : {true, true, false}) m->SetGDPRConsent(consent);
+    EXPECT_EQ(net.Count("SetHasUserConsent"), 2) << "only a change is passed on";
+    EXPECT_EQ(net.calls.back(), "SetHasUserConsent false");
+    EXPECT_EQ(net.Count("InitializeSdk"), 0);
+    EXPECT_TRUE(m->IsInitialized());
+    EXPECT_EQ(m->rewardedVideo()->loadStatus(), LoadStatus::showing) << "the ad on screen stays";
+    EXPECT_EQ(m->banner()->loadStatus(), LoadStatus::loaded);
+    m->SetGDPRConsent(true);
+    EXPECT_TRUE(m->_gdprConcent);
+    EXPECT_TRUE(m->interstitial()->GDPRConsent);
+}
+
 TEST_F(AdManagerTest, RequestsBeforeInitialisation) {
     auto* m = Create();
     int closes = 0;

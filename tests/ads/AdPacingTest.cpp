@@ -5,6 +5,7 @@
 
 #include "ads/AdsIntervals.h"
 #include "platform/engine/DeviceClock.h"
+#include "services/FirebaseRemoteConfigController.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace {
@@ -135,12 +136,36 @@ TEST_F(AdPacingTest, PlacementText) {
     remote.values["max_placement"] = "p";
     remote.updated = true;
     remote.onUpdated();
+    EXPECT_TRUE(log.contains("### [DEBUG]: Retrieved placement: p"));
     EXPECT_EQ(Placements::Get(), "p");
+    EXPECT_EQ(log.lines().back(), "### [DEBUG]: Placement custom: ");
     Placements::AddPlacementCustom("a", "");
     Placements::AddPlacementCustom("b", "");
     EXPECT_EQ(Placements::Get(), "p|a b");
     Placements::AddPlacementCustom("c", "plc_0");
     EXPECT_EQ(Placements::Get(), "p|c b");
+}
+
+// Advertising and the remote configuration read a remote number the same way.
+TEST_F(AdPacingTest, RemoteNumbersReadAsTheRemoteConfigurationReadsThem) {
+    const struct {
+        const char* text;
+        float value;  // -1: not a number, the default is used with a warning
+    } cases[] = {
+        {"12,5", 12.5f}, {"12.5", 12.5f}, {" 30 ", 30.0f}, {"+2e1", 20.0f}, {"-3", -3.0f},
+        {"0x10", -1}, {"inf", -1}, {"abc", -1}, {"12,5,0", -1}, {"", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string key = std::string("inter_delay_") + c.text;
+        remote.values[key] = c.text;
+        FirebaseRemoteConfigController::AddDefault(key, c.text);
+        log.take();
+        const float ads = AdNetworks::AdsExternal::GetFloat(key, -1.0f);
+        EXPECT_EQ(ads, c.value) << c.text;
+        EXPECT_EQ(log.contains("is not a number; the default is used"), c.value == -1) << c.text;
+        EXPECT_EQ(FirebaseRemoteConfigController::GetValue<float>(key, -1.0f), ads) << c.text;
+    }
+    EXPECT_EQ(AdNetworks::AdsExternal::GetFloat("absent", 7.0f), 7.0f);
 }
 
 }  // namespace

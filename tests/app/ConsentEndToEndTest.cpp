@@ -40,7 +40,8 @@ TEST(ConsentEndToEnd, FirstStartAsksThenTheAnswersAreKept) {
     {
         Driver d(args);
         Step(d, 0.5);
-        EXPECT_EQ(State(d)["services"]["consent"], json({{"dialog", false}, {"analytics", true}, {"ads", false}}))
+        json s = State(d);
+        EXPECT_EQ(s["services"]["consent"], json({{"dialog", false}, {"analytics", true}, {"ads", false}}))
             << "a later run answers at once from the kept choices";
         // Changed from the settings' privacy page.
         Ok(d, {{"cmd", "load"}, {"scene", "Zombieland"}});
@@ -49,9 +50,20 @@ TEST(ConsentEndToEnd, FirstStartAsksThenTheAnswersAreKept) {
         Ok(d, {{"cmd", "tap"}, {"path", "Canvas/SettingsPanel/Board/Content/Privacy"}});
         EXPECT_EQ(slots_test::Find(d, "PrivacyPage/Panel/Analytics")["isOn"], true);
         EXPECT_EQ(slots_test::Find(d, "PrivacyPage/Panel/Ads")["isOn"], false);
+        EXPECT_EQ(State(d)["ads"]["personalised"], false);
         Ok(d, {{"cmd", "tap"}, {"path", "PrivacyPage/Panel/Analytics"}});
         Ok(d, {{"cmd", "tap"}, {"path", "PrivacyPage/Panel/Ads"}});
-        EXPECT_EQ(State(d)["services"]["consent"], json({{"dialog", false}, {"analytics", false}, {"ads", true}}));
+        s = State(d);
+        EXPECT_EQ(s["services"]["consent"], json({{"dialog", false}, {"analytics", false}, {"ads", true}}));
+        EXPECT_EQ(s["ads"]["personalised"], true) << "the ad manager hears the change at once";
+        EXPECT_EQ(s["ads"]["initialized"], true);
+        // An answer given elsewhere while the page is open shows on its switches.
+        for (const bool on : {true, false}) {
+            Ok(d, {{"cmd", "consent"}, {"analytics", on}, {"ads", !on}});
+            EXPECT_EQ(slots_test::Find(d, "PrivacyPage/Panel/Analytics")["isOn"], on);
+            EXPECT_EQ(slots_test::Find(d, "PrivacyPage/Panel/Ads")["isOn"], !on);
+            EXPECT_EQ(State(d)["ads"]["personalised"], !on);
+        }
         Ok(d, {{"cmd", "screenshot"}, {"file", (data.path() / "privacy.png").string()}});
         Ok(d, {{"cmd", "tap"}, {"path", "PrivacyPage/Panel/Close"}});
         Step(d, 0.1);

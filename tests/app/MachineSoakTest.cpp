@@ -202,6 +202,8 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
         });
     auto* graves = engine::FindObjectOfType<CSZLBonusGame>(true);
     auto bonusOpen = [&] { return (graves && graves->isOpen()) || (millGame && millGame->active()); };
+    // The scene's alerts, found once: they are built with it.
+    const std::vector<CSAlert*> alerts = engine::FindObjectsOfType<CSAlert>(true);
     double alertUpSince = -1;
     long frames = 0;
     long rssAfterWarmup = 0;
@@ -275,8 +277,8 @@ TEST_P(MachineSoak, CoinsBalanceExactlyOverAutoSpins) {
 
         // Whatever alert is up is collected once it has come in, as a player would.
         CSAlert* up = nullptr;
-        for (CSAlert* alert : engine::FindObjectsOfType<CSAlert>())
-            if (alert->active()) up = alert;
+        for (CSAlert* alert : alerts)
+            if (alert->gameObject()->activeInHierarchy() && alert->active()) up = alert;
         const double now = engine::Time::timeAsDouble();
         if (!up) {
             alertUpSince = -1;

@@ -64,3 +64,28 @@ TEST(RemoteConfigEndToEnd, AMalformedConfigurationChangesNothing) {
     EXPECT_EQ(remote["failedFetches"], 1);
     EXPECT_EQ(Find(d, "Canvas/TopPanel/FreeCoins/Text")["text"], "Get +500 coins");
 }
+
+TEST(RemoteConfigEndToEnd, TheDriverFailsServesOrRepeatsTheFetch) {
+    Driver d;  // no address and no local file: the first fetch fails
+    auto remote = [&] { return State(d)["services"]["remote"]; };
+    Step(d, 0.5);
+    EXPECT_EQ(remote()["failedFetches"], 1);
+
+    Ok(d, {{"cmd", "remote_config"}, {"values", {{"rewarded_coins_amount", 900}, {"inter_delay", "45"}}}, {"fetch", true}});
+    Step(d, 0.1);
+    json r = remote();
+    EXPECT_EQ(r["updated"], true);
+    EXPECT_EQ(r["freeCoins"], 900);
+    EXPECT_EQ(r["failedFetches"], 0);
+
+    const json knobs = Ok(d, {{"cmd", "remote_config"}, {"fail", true}, {"fetch", true}});
+    EXPECT_EQ(knobs["fetching"], true);
+    Step(d, 0.1);
+    r = remote();
+    EXPECT_EQ(r["failedFetches"], 1);
+    EXPECT_EQ(r["freeCoins"], 900) << "a failed fetch keeps the values in use";
+    EXPECT_EQ(r["values"]["inter_delay"], "45");
+
+    EXPECT_EQ(d.Send({{"cmd", "remote_config"}, {"values", {{"nested", {{"a", 1}}}}}})["ok"], false);
+    EXPECT_EQ(d.Send({{"cmd", "remote_config"}, {"fail", "yes"}})["ok"], false);
+}

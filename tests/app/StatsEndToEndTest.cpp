@@ -1,5 +1,5 @@
-// The level report of a reward alert reaches a loopback stats server only with the player's
-// analytics consent.
+// The level report of a reward alert reaches a loopback stats server, and the analytics
+// events a loopback collector, only with the player's analytics consent.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,18 +38,33 @@ void WaitForRequests(Driver& d, test_support::LoopbackServer& server, std::size_
     }
 }
 
+// Steps the game while waiting (real time) until `done` holds for its state.
+template <typename F>
+json WaitForState(Driver& d, F done) {
+    json s = State(d);
+    for (int i = 0; i < 100 && !done(s); ++i) {
+        Step(d, 0.05);
+        usleep(10000);
+        s = State(d);
+    }
+    return s;
+}
+
 }  // namespace
 
 TEST(StatsEndToEnd, TheLevelReportGoesOutOnlyWithConsent) {
     for (const bool allowed : {true, false}) {
-        test_support::LoopbackServer server;
-        Driver d({"--ask-consent", "--stats-url", server.Url("/games/")});
+        test_support::LoopbackServer server, collector;
+        Driver d({"--ask-consent", "--stats-url", server.Url("/games/"), "--analytics-url", collector.Url("/collect")});
         Step(d, 0.5);
         Ok(d, {{"cmd", "consent"}, {"analytics", allowed}, {"ads", false}});
         LevelUpAlert(d);
         WaitForRequests(d, server, 1);
+        Ok(d, {{"cmd", "rate_us"}});  // logs "rate_dialog_show"
+        WaitForRequests(d, collector, 1);
         if (!allowed) {
             EXPECT_TRUE(server.Targets().empty());
+            EXPECT_TRUE(collector.Targets().empty());
             EXPECT_EQ(State(d)["services"]["analytics"]["sentReports"], 0);
             EXPECT_FALSE(std::filesystem::exists(d.dir() / "data" / "analytics.jsonl"));
             continue;
@@ -62,5 +77,33 @@ TEST(StatsEndToEnd, TheLevelReportGoesOutOnlyWithConsent) {
         EXPECT_EQ(State(d)["services"]["analytics"]["advertisingId"], true);
         EXPECT_EQ(d.stderrText().find(net::PercentDecode(target.substr(target.find("&gaid=") + 6, 36))), std::string::npos)
             << "the advertising id is never logged";
+        ASSERT_EQ(collector.Requests().size(), 1u);
+        EXPECT_EQ(collector.Requests()[0].method, "POST");
+        const json event = json::parse(collector.Requests()[0].body);
+        EXPECT_EQ(event["name"], "rate_dialog_show");
+        EXPECT_EQ(event["params"]["item_id"], 0);
+        const json sent = WaitForState(d, [](const json& st) { return st["services"]["analytics"]["collector"]["sent"] == 1; });
+        EXPECT_EQ(sent["services"]["analytics"]["collector"], json({{"configured", true}, {"queued", 0}, {"sent", 1}, {"dropped", 0}}));
     }
+}
+
+TEST(StatsEndToEnd, AnUnreachableStatsServerFailsTheReportsUntilItIsBack) {
+    test_support::LoopbackServer server;
+    Driver d({"--ask-consent", "--stats-url", server.Url("/games/")});
+    Step(d, 0.5);
+    Ok(d, {{"cmd", "consent"}, {"analytics", true}, {"ads", false}});
+    EXPECT_EQ(Ok(d, {{"cmd", "stats_server"}, {"reachable", false}})["reachable"], false);
+    LevelUpAlert(d);
+    const json failed = WaitForState(d, [](const json& s) { return s["services"]["analytics"]["failedReports"] == 1; });
+    EXPECT_EQ(failed["services"]["analytics"]["sentReports"], 1);
+    EXPECT_EQ(failed["services"]["analytics"]["failedReports"], 1);
+    EXPECT_TRUE(server.Targets().empty()) << "nothing left the machine";
+    EXPECT_NE(d.stderrText().find("= Request Error: the server cannot be reached"), std::string::npos);
+
+    EXPECT_EQ(Ok(d, {{"cmd", "stats_server"}, {"reachable", true}})["reachable"], true);
+    LevelUpAlert(d);
+    WaitForRequests(d, server, 1);
+    ASSERT_EQ(server.Targets().size(), 1u);
+    EXPECT_NE(server.Targets()[0].find("&score=3&is_new_record=True"), std::string::npos);
+    EXPECT_EQ(State(d)["services"]["analytics"]["failedReports"], 1);
 }

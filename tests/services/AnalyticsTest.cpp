@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/net/Http.h"
 #include "platform/storage/DataFolder.h"
 #include "services/ConsentHub.h"
 #include "services/FirebaseInitializer.h"
 #include "services/FirebaseLogger.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/TestFiles.h"
 
@@ -86,6 +91,7 @@ TEST_F(AnalyticsTest, ARefusalOrAWithdrawalDropsTheQueueAtOnce) {
     for (const auto& k : cases) {
         engine::Engine::Reset();
         backend.events.clear();
+        backend.collectionEnabled.clear();
         FirebaseLogger* l = Logger();
         for (int i = 0; i < 5; ++i) l->SubmitCustomStats({}, "e" + std::to_string(i));
         if (k.sentBeforeWithdrawal < 0) {
@@ -96,6 +102,8 @@ TEST_F(AnalyticsTest, ARefusalOrAWithdrawalDropsTheQueueAtOnce) {
             ConsentHub::SetAnalytics(false);
         }
         EXPECT_EQ(l->queued(), 0u) << k.what;
+        const std::vector<bool> switches = k.sentBeforeWithdrawal < 0 ? std::vector<bool>{false} : std::vector<bool>{true, false};
+        EXPECT_EQ(backend.collectionEnabled, switches) << k.what << ": the back-end drops what it holds too";
         l->SubmitCustomStats({}, "after");
         engine::Engine::run_for(10.0f);
         EXPECT_EQ(static_cast<int>(backend.events.size()), std::max(0, k.sentBeforeWithdrawal)) << k.what;
@@ -138,4 +146,137 @@ TEST_F(AnalyticsTest, TheLocalBackEndAppendsOneJsonLinePerEvent) {
     EXPECT_EQ(lines[0]["params"], (nlohmann::json{{"item_id", 0}, {"game_id", "g & \"q\""}}));
     EXPECT_EQ(lines[0]["time"].get<std::string>().back(), 'Z');
     EXPECT_EQ(lines[1]["name"], "second");
+}
+
+namespace {
+
+// The local back-end with a loopback collector; requests are waited for in real time without
+// stepping the engine, so engine time moves only when a test steps it.
+class CollectorTest : public AnalyticsTest {
+protected:
+    void SetUp() override {
+        AnalyticsTest::SetUp();
+        local.collector.url = server.Url("/collect");
+        analytics_sdk::AnalyticsBackend::SetCurrent(&local);
+    }
+    void WaitForRequests() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (net::Http::Pending() > 0 && std::chrono::steady_clock::now() < end) {
+            net::Http::DeliverCompleted();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(net::Http::Pending(), 0u);
+    }
+    // Steps frame by frame, letting each request started on the way complete.
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            Frames(1);
+            WaitForRequests();
+        }
+    }
+    std::vector<nlohmann::json> Bodies() const {
+        std::vector<nlohmann::json> out;
+        for (const auto& r : server.Requests()) out.push_back(nlohmann::json::parse(r.body));
+        return out;
+    }
+    analytics_sdk::LocalAnalytics local;
+    test_support::LoopbackServer server;
+};
+
+}  // namespace
+
+TEST_F(CollectorTest, EachEventReachesTheCollectorExactlyAndOnlyWithConsent) {
+    for (const bool allowed : {false, true}) {
+        engine::Engine::Reset();
+        FirebaseLogger* l = Logger();
+        l->SubmitCustomStats({{"note", "a & b = c \xC3\xA9\"\\"}}, "rate_dialog_show");
+        l->LogLevelComplete(7, 1.5f, "free spins", "hard");
+        Run(1.0f);
+        EXPECT_TRUE(server.Requests().empty()) << "nothing before the answer";
+        ConsentHub::SetAnalytics(allowed);
+        Run(2.0f);
+        if (!allowed) {
+            EXPECT_TRUE(server.Requests().empty());
+            EXPECT_FALSE(std::filesystem::exists(analytics_sdk::LocalAnalytics::File()));
+            continue;
+        }
+        ASSERT_EQ(server.Requests().size(), 2u);
+        for (const auto& r : server.Requests()) EXPECT_EQ(r.method + " " + r.target, "POST /collect");
+        const auto bodies = Bodies();
+        EXPECT_EQ(bodies[0]["name"], "rate_dialog_show");
+        EXPECT_EQ(bodies[0]["params"], (nlohmann::json{{"item_id", 0}, {"game_id", FirebaseLogger::GameId()},
+                                                       {"note", "a & b = c \xC3\xA9\"\\"}}));
+        EXPECT_TRUE(bodies[0]["params"]["item_id"].is_number_integer());
+        EXPECT_EQ(bodies[1]["name"], "level_complete");
+        EXPECT_EQ(bodies[1]["params"]["level"], "7");
+        EXPECT_EQ(bodies[1]["params"]["game_mode"], "free spins");
+        const std::string time = bodies[0]["time"];
+        EXPECT_EQ(time.size(), 24u) << time;  // 2026-12-23T22:53:13.123Z
+        EXPECT_EQ(time.back(), 'Z');
+        EXPECT_EQ(local.collector.sent(), 2);
+    }
+}
+
+TEST_F(CollectorTest, AFailedSendIsTriedAgainAfterADoublingPauseThenGivenUp) {
+    server.Answer(503, "busy");
+    engine::LogCapture log;
+    local.LogEvent("e", {});
+    WaitForRequests();
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(local.collector.queued(), 1u) << "kept for another try";
+    EXPECT_TRUE(log.contains("send failed (HTTP status 503); trying again in 5 s"));
+    // Tries at 5, 5 + 10 and 15 + 20 s after the first failure.
+    const struct {
+        float wait;  // since the previous step
+        std::size_t requests;
+    } steps[] = {{4.8f, 1}, {0.4f, 2}, {9.6f, 2}, {0.4f, 3}, {19.6f, 3}, {0.4f, 4}};
+    for (const auto& s : steps) {
+        Run(s.wait);
+        EXPECT_EQ(server.Requests().size(), s.requests) << "after " << s.wait;
+    }
+    EXPECT_EQ(local.collector.queued(), 0u);
+    EXPECT_EQ(local.collector.dropped(), 1);
+    EXPECT_TRUE(log.contains("an event is dropped after 4 failed sends (HTTP status 503)"));
+
+    server.Answer(200, "");
+    local.LogEvent("a", {});
+    local.LogEvent("b", {});
+    Run(0.5f);
+    ASSERT_EQ(server.Requests().size(), 6u);
+    EXPECT_EQ(Bodies()[4]["name"], "a");
+    EXPECT_EQ(Bodies()[5]["name"], "b");
+    EXPECT_EQ(local.collector.sent(), 2);
+
+    // Bounded: past the limit the oldest event behind the one being tried is dropped.
+    server.Answer(503, "");
+    local.collector.maxQueue = 2;
+    for (const char* name : {"x", "y", "z"}) local.LogEvent(name, {});
+    WaitForRequests();
+    EXPECT_EQ(local.collector.queued(), 2u);
+    EXPECT_TRUE(log.contains("queue full: the oldest waiting event is dropped"));
+    server.Answer(200, "");
+    Run(5.2f);
+    ASSERT_EQ(server.Requests().size(), 9u);
+    EXPECT_EQ(Bodies()[7]["name"], "x");
+    EXPECT_EQ(Bodies()[8]["name"], "z");
+    EXPECT_EQ(local.collector.dropped(), 2);
+}
+
+TEST_F(CollectorTest, AWithdrawalDropsWhatWaitsAndWhatIsOnItsWay) {
+    server.Answer(500, "");
+    FirebaseLogger* l = Logger();
+    ConsentHub::SetAnalytics(true);
+    l->SubmitCustomStats({}, "failed");
+    l->SubmitCustomStats({}, "waiting");
+    Run(0.5f);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(local.collector.queued(), 2u) << "the failed event and the one behind it";
+    for (int i = 0; i < 600 && net::Http::Pending() == 0; ++i) Frames(1);
+    ASSERT_EQ(net::Http::Pending(), 1u) << "the second try of \"failed\" is on its way";
+    ConsentHub::SetAnalytics(false);
+    EXPECT_EQ(local.collector.queued(), 0u);
+    WaitForRequests();
+    Run(60.0f);
+    EXPECT_EQ(server.Requests().size(), 2u) << "nothing is tried again after the withdrawal";
+    for (const auto& b : Bodies()) EXPECT_EQ(b["name"], "failed");
 }

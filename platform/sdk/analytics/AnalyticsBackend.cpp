@@ -35,13 +35,19 @@ void AnalyticsBackend::SetCurrent(AnalyticsBackend* b) { current = b ? b : &loca
 std::filesystem::path LocalAnalytics::File() { return engine::DataFolder::File(FileName); }
 
 void LocalAnalytics::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
+    if (!enabled_) {
+        engine::Debug::Log("Analytics: collection is off; \"" + name + "\" is not recorded");
+        return;
+    }
     nlohmann::json params = nlohmann::json::object();
     for (const Parameter& p : parameters)
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     const nlohmann::json line = {{"name", name}, {"params", params}, {"time", UtcNow()}};
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::ofstream out(File(), std::ios::app);
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out << text << "\n";
     if (!out) engine::Debug::LogWarning("Analytics: cannot append to " + File().string());
+    collector.Send(text);
 }
 
 }  // namespace analytics_sdk

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/sdk/analytics/AnalyticsCollector.h"
+
 namespace analytics_sdk {
 
 struct Parameter {
@@ -21,17 +23,28 @@ class AnalyticsBackend {
 public:
     virtual ~AnalyticsBackend() = default;
     virtual void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) = 0;
+    // Off: nothing is recorded or sent any more, and whatever waits to be sent is dropped.
+    virtual void SetAnalyticsCollectionEnabled(bool enabled) = 0;
     static AnalyticsBackend& Current();
     static void SetCurrent(AnalyticsBackend* backend);  // null: the local one
 };
 
 // The desktop's back-end: one JSON line per event ({"name", "params": {name: text or
-// number}, "time": UTC ISO 8601}) appended to "analytics.jsonl" in the data folder.
+// number}, "time": UTC ISO 8601}) appended to "analytics.jsonl" in the data folder, and the
+// same JSON posted to the collector when one is configured (collector.url).
 class LocalAnalytics : public AnalyticsBackend {
 public:
     static constexpr const char* FileName = "analytics.jsonl";
     void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) override;
+    void SetAnalyticsCollectionEnabled(bool enabled) override {
+        enabled_ = enabled;
+        collector.SetEnabled(enabled);
+    }
     static std::filesystem::path File();
+    AnalyticsCollector collector;
+
+private:
+    bool enabled_ = true;
 };
 
 // For tests: keeps the events.
@@ -44,7 +57,9 @@ public:
     void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) override {
         events.push_back({name, parameters});
     }
+    void SetAnalyticsCollectionEnabled(bool enabled) override { collectionEnabled.push_back(enabled); }
     std::vector<Event> events;
+    std::vector<bool> collectionEnabled;  // every switch, in order
 };
 
 }  // namespace analytics_sdk

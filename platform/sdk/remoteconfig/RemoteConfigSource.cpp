@@ -76,6 +76,20 @@ void LocalRemoteConfig::Fetch(std::function<void(FetchResult)> done) {
         if (r.ok) engine::AtomicFile::Write(engine::DataFolder::File(CacheFileName), Serialise(r.values));
         if (done) done(std::move(r));
     };
+    if (failNext || serveNext) {
+        FetchResult r;
+        if (failNext) {
+            r.error = "the fetch was made to fail for testing";
+        } else {
+            r.ok = true;
+            r.values = *serveNext;
+        }
+        failNext = false;
+        serveNext.reset();
+        // In a later frame, as any fetch completes.
+        engine::Tweens::delayedCall(nullptr, 0.0f, [finish, r] { finish(r); }).setIgnoreTimeScale();
+        return;
+    }
     if (!url.empty()) {
         net::RequestOptions o;
         o.timeoutSeconds = timeoutSeconds;

@@ -50,6 +50,9 @@ public:
     static constexpr const char* CacheFileName = "remote_config_cache.json";
     std::string url;
     float timeoutSeconds = 10.0f;
+    // QA: the next fetch fails, or answers these values, without reading the source.
+    bool failNext = false;
+    std::optional<std::map<std::string, std::string>> serveNext;
     void Fetch(std::function<void(FetchResult)> done) override;
     std::optional<std::map<std::string, std::string>> Cached() const override;
 };

@@ -51,14 +51,20 @@ TEST(PercentEncoding, EncodesEverythingButUnreservedAndDecodesBack) {
 
 class HttpTest : public EngineTest {
 protected:
-    std::optional<net::Response> Fetch(const std::string& url, net::RequestOptions options = {}) {
+    // Starts a request (a GET, or a POST of `body`) and steps the engine until it completes.
+    std::optional<net::Response> Fetch(const std::string& url, net::RequestOptions options = {},
+                                       std::optional<std::string> body = std::nullopt) {
         std::optional<net::Response> got;
         const auto mainThread = std::this_thread::get_id();
-        Http::Get(url, [&](const net::Response& r) {
+        auto done = [&](const net::Response& r) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
             got = r;
-        }, options);
-        EXPECT_FALSE(got) << "the completion runs in a later frame, not inside Get";
+        };
+        if (body)
+            Http::Post(url, *body, "application/json", done, options);
+        else
+            Http::Get(url, done, options);
+        EXPECT_FALSE(got) << "the completion runs in a later frame, not inside the call";
         EXPECT_TRUE(StepUntil([&] { return got.has_value(); }));
         return got;
     }
@@ -75,6 +81,50 @@ TEST_F(HttpTest, AnswersComeBackOnTheMainLoop) {
     ASSERT_EQ(server.Targets().size(), 1u);
     EXPECT_EQ(server.Targets()[0], "/a?b=1");
     EXPECT_EQ(Http::Pending(), 0u);
+}
+
+TEST_F(HttpTest, APostCarriesItsBodyExactlyUnderTheSameRules) {
+    server.Answer(201, "stored");
+    const std::string body = "{\"name\":\"\xC3\xA9v\xC3\xA9nement & co\"}" + std::string(3000, 'x');
+    auto r = Fetch(server.Url("/collect"), {}, body);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok) << r->error;
+    EXPECT_EQ(r->body, "stored");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].method, "POST");
+    EXPECT_EQ(server.Requests()[0].target, "/collect");
+    EXPECT_EQ(server.Requests()[0].body, body);
+
+    server.Answer(400, "bad");
+    EXPECT_FALSE(Fetch(server.Url("/collect"), {}, body)->ok);
+    auto refused = Fetch("http://example.com/collect", {}, body);
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(server.Requests().size(), 2u) << "a refused POST never leaves";
+}
+
+TEST_F(HttpTest, AServerThatNeverAnswersEndsAsATimeout) {
+    test_support::SilentServer silent;
+    net::RequestOptions quick;
+    quick.timeoutSeconds = 0.3f;
+    for (const bool post : {false, true}) {
+        auto r = Fetch(silent.Url("/hang"), quick, post ? std::optional<std::string>("{}") : std::nullopt);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->ok);
+        EXPECT_EQ(r->status, 0);
+        EXPECT_NE(r->error.find("imed out"), std::string::npos) << r->error;
+    }
+}
+
+TEST_F(HttpTest, AnUnreachableServerFailsWithoutARequest) {
+    server.Answer(200, "ok");
+    Http::SetUnreachable(server.Url("/games/"), true);
+    auto r = Fetch(server.Url("/games/progress?x=1"));
+    EXPECT_FALSE(r->ok);
+    EXPECT_NE(r->error.find("cannot be reached"), std::string::npos) << r->error;
+    EXPECT_TRUE(Fetch(server.Url("/other"))->ok) << "other addresses are not affected";
+    Http::SetUnreachable(server.Url("/games/"), false);
+    EXPECT_TRUE(Fetch(server.Url("/games/progress?x=1"))->ok);
+    EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/other", "/games/progress?x=1"}));
 }
 
 TEST_F(HttpTest, FailuresAreErrorsNotSuccesses) {
