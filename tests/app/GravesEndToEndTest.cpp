@@ -44,6 +44,7 @@ constexpr double kReelsStop = 2.9 + 0.3;
 const std::string kGame = "Canvas/Graves/Game/";
 const std::string kStart = "Canvas/Alerts/BonusStartAlert/Content/Board/Panel/Layout/Start";
 const std::string kBoard = "Canvas/Alerts/GravesWinAlert/Content/Board/Panel/";
+const std::string kLobby = "Canvas/TopPanel/Lobby";
 std::string Grave(int i) { return kGame + "Grave" + std::to_string(i); }
 
 // Spins `window` with the graves rigged, confirms the start alert and waits for the graves to
@@ -55,10 +56,12 @@ json OpenGraves(Driver& d, const json& window, const json& rewards) {
     for (int i = 0; i < 14; ++i) windows.push_back(kNoWin);
     Ok(d, {{"cmd", "rig"}, {"windows", windows}});
     Ok(d, {{"cmd", "rig_graves"}, {"rewards", rewards}});
+    EXPECT_EQ(Find(d, kLobby)["interactable"], true);
     EXPECT_TRUE(Tap(d, "Canvas/BottomPanel/Spin"));
     Step(d, kReelsStop);
     json s = State(d);
     EXPECT_EQ(s["alert"]["name"], "BonusStartAlert");
+    EXPECT_EQ(Find(d, kLobby)["interactable"], false) << "the lobby button is dead while an alert is up";
     EXPECT_FALSE(s.contains("graves")) << "the graves are not up before the start alert is confirmed";
     Step(d, 1.6);
     EXPECT_TRUE(Tap(d, kStart));
@@ -70,6 +73,7 @@ json OpenGraves(Driver& d, const json& window, const json& rewards) {
     Step(d, 1.05);
     s = State(d);
     EXPECT_EQ(s["graves"]["enable"], true);
+    EXPECT_EQ(Find(d, kLobby)["interactable"], false) << "and while the graves are open";
     return s;
 }
 
