@@ -26,7 +26,7 @@ constexpr float kCardSpace = 16.0f;
 constexpr Vec2 kDealSize{1000.0f, 300.0f};
 constexpr Vec2 kWindowSize{1040.0f, 900.0f};
 constexpr float kCardsY = -60.0f;
-const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
+using scenes::kGold;
 
 // A stretched button with a caption larger than the alerts' ones.
 Button* AddButton(const char* name, Object* parent, const char* caption, Vec2 position, Vec2 size) {

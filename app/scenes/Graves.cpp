@@ -32,7 +32,7 @@ constexpr Vec2 kGraveSize{300.0f, 400.0f};
 constexpr int kColumns = 3;
 constexpr Vec2 kGravePitch{340.0f, 500.0f};
 constexpr float kGravesTop = 70.0f;  // centre of the first row, from the panel's centre
-const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
+using scenes::kGold;
 const Color kAcid{0.71f, 1.0f, 0.29f, 1.0f};
 const std::string kArt = "machines/Zombieland/graves/";
 

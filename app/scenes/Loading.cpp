@@ -43,18 +43,7 @@ void BuildLoadingScene(const LoadingKind& look) {
     const std::string machine = look.machine;
     BuildManagers();
 
-    Object* cameraObject = Object::Create("Main Camera");
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->backgroundColor = look.camera;
-    camera->orthographicSize = 9.6f;
-
-    Object* canvas = CreateUIObject("Canvas", nullptr);
-    auto* root = canvas->AddComponent<Canvas>();
-    root->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
-    root->set_keepClearOfReserved(true);  // beside the ad banner's band
-    root->set_worldCamera(camera);
-    // Height decides: the whole layout height stays on screen (narrower screens match the width).
-    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(1.0f);
+    Object* canvas = scenes::BuildSceneCanvas(look.camera);
 
     Image* background = AddImage("Background", canvas, "machines/" + machine + "/background.svg", {0.0f, 0.0f},
                                  {1080.0f, 1920.0f}, false);

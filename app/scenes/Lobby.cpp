@@ -31,8 +31,7 @@ using scenes::AddLabel;
 using scenes::AddButton;
 using scenes::Node;
 
-constexpr float kWorldPerCanvas = 0.01f;
-const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
+using scenes::kGold;
 const Color kLavender{0.85f, 0.78f, 1.0f, 1.0f};
 
 // Coins that burst from where a reward comes from and fly to the coin icon.
@@ -227,18 +226,7 @@ void BuildLobby() {
     const LobbyData data = LobbyData::Load(std::filesystem::path(Assets::root()) / "lobby" / "lobby.json");
     BuildManagers();
 
-    Object* cameraObject = Object::Create("Main Camera");
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->backgroundColor = {0.07f, 0.03f, 0.16f, 1.0f};
-    camera->orthographicSize = 1920.0f * kWorldPerCanvas * 0.5f;
-
-    Object* canvas = CreateUIObject("Canvas", nullptr);
-    auto* rootCanvas = canvas->AddComponent<Canvas>();
-    rootCanvas->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
-    rootCanvas->set_keepClearOfReserved(true);  // beside the ad banner's band
-    rootCanvas->set_worldCamera(camera);
-    // Height decides: the whole layout height stays on screen (narrower screens match the width).
-    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(1.0f);
+    Object* canvas = scenes::BuildSceneCanvas(Color{0.07f, 0.03f, 0.16f, 1.0f});
     auto* lobby = canvas->AddComponent<CSGameLobby>();
 
     Image* background = AddImage("Background", canvas, "lobby/background.svg", {0.0f, 0.0f}, {1080.0f, 1920.0f}, false);

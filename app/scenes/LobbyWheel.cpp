@@ -16,7 +16,7 @@ using scenes::AddLabel;
 using scenes::AddButton;
 using scenes::Node;
 
-const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
+using scenes::kGold;
 
 // Sparkles around the wheel while it is open.
 Prefab WheelSparkles() {

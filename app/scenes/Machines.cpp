@@ -231,10 +231,6 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const MachineKind& kind, const C
     return panel;
 }
 
-// World units per canvas unit: the machine canvas is drawn through a camera that sees 19.2 world
-// units top to bottom, so a reel's height is about 6 units and the expanding wild's slide at 10
-// units per second takes a fraction of a second.
-constexpr float kWorldPerCanvas = 0.01f;
 
 // The win effects the symbol data names: sparkles over a winning tile, and Zombieland's frame
 // around it (its picture is replaced by the shown line's own frame). Copies remove themselves.
@@ -533,18 +529,7 @@ void BuildMachineScene(const std::string& machine) {
 
     BuildManagers();
 
-    Object* cameraObject = Object::Create("Main Camera");
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->backgroundColor = look.camera;
-    camera->orthographicSize = 1920.0f * kWorldPerCanvas * 0.5f;
-
-    Object* canvas = CreateUIObject("Canvas", nullptr);
-    auto* rootCanvas = canvas->AddComponent<Canvas>();
-    rootCanvas->set_renderMode(Canvas::RenderMode::ScreenSpaceCamera);
-    rootCanvas->set_keepClearOfReserved(true);  // beside the ad banner's band
-    rootCanvas->set_worldCamera(camera);
-    // Height decides: the whole layout height stays on screen (narrower screens match the width).
-    canvas->AddComponent<CanvasScaler>()->set_matchWidthOrHeight(1.0f);
+    Object* canvas = scenes::BuildSceneCanvas(look.camera);
 
     Image* background = AddImage("Background", canvas, "machines/" + machine + "/background.svg", {0.0f, 0.0f},
                                  {1080.0f, 1920.0f});

@@ -37,7 +37,7 @@ constexpr Vec2 kWheelCentre{0.0f, 215.0f};
 // Direction of arrow 0 (straight up); arrow i is i quarter turns on, counter-clockwise, so it
 // points at the slot 3 i places on when there are twelve slots.
 constexpr float kArrowZero = 90.0f;
-const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
+using scenes::kGold;
 const Color kCream{1.0f, 0.95f, 0.82f, 1.0f};
 // Slot labels: the farm's outline brown, readable on every sector colour.
 const Color kInk{0.23f, 0.13f, 0.05f, 1.0f};

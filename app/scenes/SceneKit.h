@@ -1,5 +1,6 @@
 #pragma once
-// Small builders shared by the scene files: centred rectangles, pictures, bold labels and buttons.
+// Small builders shared by the scene files: the scene's camera and canvas, centred rectangles,
+// pictures, bold labels and buttons.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -8,6 +9,8 @@
 #include "economy/CSButtonTap.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
@@ -15,6 +18,31 @@
 #include "platform/ui/Text.h"
 
 namespace app::scenes {
+
+// The titles' and prizes' gold.
+inline const engine::Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
+
+// World units per canvas unit: a scene's camera sees 19.2 world units top to bottom, so a reel's
+// height is about 6 units and the expanding wild's slide at 10 units per second takes a
+// fraction of a second.
+constexpr float kWorldPerCanvas = 0.01f;
+
+// The scene's "Main Camera" (clearing to `background`) and its 1080 x 1920 "Canvas", drawn
+// through that camera beside the ad banner's band. Height decides the scale: the whole layout
+// height stays on screen (narrower screens match the width). Returns the canvas.
+inline engine::Object* BuildSceneCanvas(engine::Color background) {
+    auto* camera = engine::Object::Create("Main Camera")->AddComponent<engine::Camera>();
+    camera->backgroundColor = background;
+    camera->orthographicSize = 1920.0f * kWorldPerCanvas * 0.5f;
+
+    engine::Object* canvas = engine::CreateUIObject("Canvas", nullptr);
+    auto* root = canvas->AddComponent<engine::Canvas>();
+    root->set_renderMode(engine::Canvas::RenderMode::ScreenSpaceCamera);
+    root->set_keepClearOfReserved(true);
+    root->set_worldCamera(camera);
+    canvas->AddComponent<engine::CanvasScaler>()->set_matchWidthOrHeight(1.0f);
+    return canvas;
+}
 
 // A UI object of `size` whose centre sits at `position` from its parent's centre.
 inline engine::Object* Node(const char* name, engine::Object* parent, engine::Vec2 position, engine::Vec2 size) {

@@ -22,7 +22,7 @@ using namespace engine;
 
 constexpr int kTilesPerPage = 4;
 constexpr Vec2 kTileSize{430.0f, 450.0f};
-const Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
+using scenes::kGold;
 
 std::filesystem::path ProductFile() { return std::filesystem::path(Assets::root()) / "store" / "products.json"; }
 
