@@ -1,7 +1,6 @@
 #pragma once
 // Small builders shared by the scene files: the scene's camera and canvas, centred rectangles,
 // pictures, bold labels and buttons.
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "economy/CSButtonTap.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Builders.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -46,9 +46,7 @@ inline engine::Object* BuildSceneCanvas(engine::Color background) {
 
 // A UI object of `size` whose centre sits at `position` from its parent's centre.
 inline engine::Object* Node(const char* name, engine::Object* parent, engine::Vec2 position, engine::Vec2 size) {
-    engine::Object* o = engine::CreateUIObject(name, parent);
-    engine::RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    return o;
+    return engine::CreateCentredUIObject(name, parent, position, size);
 }
 
 inline engine::Image* AddImage(const char* name, engine::Object* parent, std::string sprite, engine::Vec2 position,
@@ -63,16 +61,7 @@ inline engine::Image* AddImage(const char* name, engine::Object* parent, std::st
 template <typename T = engine::Text>
 T* AddLabel(const char* name, engine::Object* parent, std::string text, engine::Vec2 position, engine::Vec2 size,
             int fontSize, engine::Color color = engine::Color::white(), bool bold = true) {
-    auto* label = Node(name, parent, position, size)->template AddComponent<T>();
-    label->set_text(std::move(text));
-    label->fontSize = fontSize;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMaxSize = fontSize;
-    label->resizeTextMinSize = std::max(10, fontSize / 3);
-    label->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    label->set_color(color);
-    label->raycastTarget = false;
-    return label;
+    return engine::AddFittedLabel<T>(name, parent, std::move(text), position, size, fontSize, color, bold);
 }
 
 // A picture that is a button with the tap sound. `preserveAspect` keeps an icon's shape; an

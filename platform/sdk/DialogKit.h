@@ -1,7 +1,6 @@
 #pragma once
 // Building blocks of the system-style windows the local services draw (light panel, dark
 // text), so that they read as the computer's, not as part of the game.
-#include <algorithm>
 #include <string>
 
 #include "platform/engine/Object.h"
@@ -14,26 +13,14 @@ inline const engine::Color kGrey{0.35f, 0.35f, 0.4f, 1.0f};
 inline const engine::Color kBlue{0.0f, 0.45f, 0.9f, 1.0f};
 
 inline engine::Object* Box(const char* name, engine::Object* parent, engine::Vec2 position, engine::Vec2 size, engine::Color color) {
-    engine::Object* o = engine::CreateUIObject(name, parent);
-    engine::RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    engine::Object* o = engine::CreateCentredUIObject(name, parent, position, size);
     o->AddComponent<engine::Image>()->set_color(color);
     return o;
 }
 
 inline engine::Text* Label(const char* name, engine::Object* parent, const std::string& text, engine::Vec2 position,
                     engine::Vec2 size, int fontSize, engine::Color color, bool bold) {
-    engine::Object* o = engine::CreateUIObject(name, parent);
-    engine::RectTransform::Of(o)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    auto* label = o->AddComponent<engine::Text>();
-    label->set_text(text);
-    label->fontSize = fontSize;
-    label->resizeTextForBestFit = true;
-    label->resizeTextMaxSize = fontSize;
-    label->resizeTextMinSize = std::max(10, fontSize / 3);
-    label->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    label->set_color(color);
-    label->raycastTarget = false;
-    return label;
+    return engine::AddFittedLabel(name, parent, text, position, size, fontSize, color, bold);
 }
 
 // A switch row: a box that shows a check mark while on, the caption and a line under it.

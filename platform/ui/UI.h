@@ -1,6 +1,7 @@
 #pragma once
 // The whole UI toolkit in one include.
 #include "platform/ui/Assets.h"
+#include "platform/ui/Builders.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
