@@ -20,15 +20,6 @@ namespace {
 using nlohmann::json;
 using Answer = purchases::LocalPurchaseService::Answer;
 
-const char* StateName(CSPurchaseJournal::State s) {
-    switch (s) {
-        case CSPurchaseJournal::State::Pending: return "pending";
-        case CSPurchaseJournal::State::Crediting: return "crediting";
-        case CSPurchaseJournal::State::Done: return "done";
-    }
-    return "pending";
-}
-
 purchases::LocalPurchaseService* LocalStore() {
     return dynamic_cast<purchases::LocalPurchaseService*>(purchases::PurchaseService::Current().get());
 }
@@ -43,7 +34,7 @@ void AddStoreState(json& state) {
     if (manager)
         for (const CSPurchaseJournal::Entry& e : manager->journal().entries())
             if (e.state != CSPurchaseJournal::State::Done)
-                pending.push_back({{"transactionId", e.transactionId}, {"productId", e.productId}, {"state", StateName(e.state)}});
+                pending.push_back({{"transactionId", e.transactionId}, {"productId", e.productId}, {"state", CSPurchaseJournal::StateName(e.state)}});
     s["pending"] = pending;
     json packs = json::array();
     if (store)

@@ -10,15 +10,6 @@
 
 namespace {
 
-const char* StateName(CSPurchaseJournal::State s) {
-    switch (s) {
-        case CSPurchaseJournal::State::Pending: return "pending";
-        case CSPurchaseJournal::State::Crediting: return "crediting";
-        case CSPurchaseJournal::State::Done: return "done";
-    }
-    return "pending";
-}
-
 CSPurchaseJournal::State ParseState(const std::string& name) {
     if (name == "pending") return CSPurchaseJournal::State::Pending;
     if (name == "crediting") return CSPurchaseJournal::State::Crediting;
@@ -27,6 +18,15 @@ CSPurchaseJournal::State ParseState(const std::string& name) {
 }
 
 }  // namespace
+
+const char* CSPurchaseJournal::StateName(State s) {
+    switch (s) {
+        case State::Pending: return "pending";
+        case State::Crediting: return "crediting";
+        case State::Done: return "done";
+    }
+    return "pending";
+}
 
 void CSPurchaseJournal::Load() {
     entries_.clear();

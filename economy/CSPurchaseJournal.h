@@ -13,6 +13,8 @@ public:
     static constexpr const char* FileName = "purchases.json";
 
     enum class State { Pending, Crediting, Done };
+    // "pending", "crediting" or "done", as the journal file writes it.
+    static const char* StateName(State state);
     struct Entry {
         std::string transactionId;
         std::string productId;

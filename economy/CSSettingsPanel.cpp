@@ -5,6 +5,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Tween.h"
+#include "platform/net/Http.h"
 
 namespace {
 
@@ -88,25 +89,8 @@ void CSSettingsPanelSmall::OnSettings() {
     if (settings) settings->Appear();
 }
 
-std::string CSSettingsPanelSmall::Escape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 void CSSettingsPanelSmall::SendEmail(const std::string& email, const std::string& subject, const std::string& body) {
-    engine::Application::OpenURL("mailto:" + email + "?subject=" + Escape(subject) + "&body=" + Escape(body));
+    engine::Application::OpenURL("mailto:" + email + "?subject=" + net::PercentEncode(subject) + "&body=" + net::PercentEncode(body));
 }
 
 void CSSettingsPanel::OnRestore() {

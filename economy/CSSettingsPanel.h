@@ -53,8 +53,6 @@ public:
     void OnContactUs() {}
     // Opens "mailto:" + email with the subject and body percent-encoded (spaces as "%20").
     static void SendEmail(const std::string& email, const std::string& subject, const std::string& body);
-    // Percent-encoding for a link, with spaces written "%20".
-    static std::string Escape(const std::string& text);
 
     void Start() override;
 
