@@ -23,3 +23,18 @@ protected:
     }
     test_support::TempFolder folder;
 };
+
+// The same, with a scripted SDK (`Sdk`) as the current `Plugin` for the length of the test.
+template <typename Plugin, typename Sdk>
+class ConsentTestWith : public ConsentTest {
+protected:
+    void SetUp() override {
+        ConsentTest::SetUp();
+        Plugin::SetCurrent(&plugin);
+    }
+    void TearDown() override {
+        Plugin::SetCurrent(nullptr);
+        ConsentTest::TearDown();
+    }
+    Sdk plugin;
+};

@@ -14,22 +14,13 @@ using consent_sdk::ScriptedConsentPlugin;
 
 namespace {
 
-class GDPRConsentTest : public ConsentTest {
+class GDPRConsentTest : public ConsentTestWith<consent_sdk::ConsentPlugin, ScriptedConsentPlugin> {
 protected:
-    void SetUp() override {
-        ConsentTest::SetUp();
-        consent_sdk::ConsentPlugin::SetCurrent(&plugin);
-    }
-    void TearDown() override {
-        consent_sdk::ConsentPlugin::SetCurrent(nullptr);
-        ConsentTest::TearDown();
-    }
     GDPRConsent* Create(const std::string& publisher = "pub-123") {
         auto* c = engine::Object::Create("GDPRConsent")->AddComponent<GDPRConsent>();
         c->publisherID = publisher;
         return c;
     }
-    ScriptedConsentPlugin plugin;
 };
 
 }  // namespace

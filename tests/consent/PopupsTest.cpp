@@ -11,18 +11,7 @@ using popups_sdk::ScriptedPopups;
 
 namespace {
 
-class PopupsTest : public ConsentTest {
-protected:
-    void SetUp() override {
-        ConsentTest::SetUp();
-        popups_sdk::PopupPlugin::SetCurrent(&plugin);
-    }
-    void TearDown() override {
-        popups_sdk::PopupPlugin::SetCurrent(nullptr);
-        ConsentTest::TearDown();
-    }
-    ScriptedPopups plugin;
-};
+using PopupsTest = ConsentTestWith<popups_sdk::PopupPlugin, ScriptedPopups>;
 
 }  // namespace
 

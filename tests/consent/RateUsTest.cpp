@@ -11,16 +11,8 @@ using Rate = RateUsPopupController;
 
 namespace {
 
-class RateUsTest : public ConsentTest {
+class RateUsTest : public ConsentTestWith<popups_sdk::PopupPlugin, popups_sdk::ScriptedPopups> {
 protected:
-    void SetUp() override {
-        ConsentTest::SetUp();
-        popups_sdk::PopupPlugin::SetCurrent(&plugin);
-    }
-    void TearDown() override {
-        popups_sdk::PopupPlugin::SetCurrent(nullptr);
-        ConsentTest::TearDown();
-    }
     // A prompt whose time gate is open (no pause between chances).
     Rate* Prompt(const char* remotePercent, int storedPercent) {
         if (remotePercent) Remote::AddDefault(Rate::FB_USER_SHOW_PERCENTAGE, remotePercent);
@@ -31,7 +23,6 @@ protected:
         r->nextTimeShow = Rate::Clock::now() - std::chrono::seconds(1);
         return r;
     }
-    popups_sdk::ScriptedPopups plugin;
 };
 
 }  // namespace
