@@ -154,6 +154,12 @@ void CSAlertRewardAnim::OnCollect() {
     Disappear(nullptr);
 }
 
+void CSAlertRewardAnim::SettleOnQuit() {
+    if (_closing || !_active) return;
+    _closing = true;
+    if (coinPanel && _reward > 0.0f) coinPanel->Add(_reward, false);
+}
+
 void CSAlertRewardAnim::OnDouble() {
     if (_closing || !_active) return;
     auto* ads = AdNetworks::AdNetworksManager::instance();

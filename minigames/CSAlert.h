@@ -38,6 +38,10 @@ public:
     virtual void Init();
     virtual void OnCollect();
     virtual void OnShare();
+    // The game quits while the alert waits for its Collect: pays at once what Collect would
+    // pay. Alerts without a reward, and those whose Collect starts more play (a bonus's free
+    // game), pay nothing here.
+    virtual void SettleOnQuit() {}
 
     // Puts the title below and the board above their shown places.
     void HideBoards();
@@ -80,6 +84,7 @@ public:
     void AnimateRewardCoins(float from, float to);
     void AddCoins();
     void OnCollect() override;
+    void SettleOnQuit() override;
     virtual void OnDouble();
     // Hides the share button; shows Double while `value` is false.
     void EnableShareButton(bool value);

@@ -5,6 +5,12 @@ void CSZLGambleAlert::Appear(float coins) {
     Appear(nullptr);
 }
 
+void CSZLGambleAlert::SettleOnQuit() {
+    if (_closing || !_active) return;
+    if (hudPanel) hudPanel->set_win(0.0f);
+    CSAlertRewardAnim::SettleOnQuit();
+}
+
 void CSZLGambleAlert::OnCollect() {
     // A second tap while the alert fades out pays nothing and touches nothing.
     if (_closing || !_active) return;
