@@ -1,6 +1,11 @@
 #include "minigames/CSGambleAlert.h"
 
 void CSZLGambleAlert::Appear(float coins) {
+    const engine::Ref<CSZLGambleAlert> turn(this);
+    if (WaitForTurn([turn, coins] {
+            if (turn) turn->Appear(coins);
+        }))
+        return;
     _reward = coins;
     Appear(nullptr);
 }
