@@ -1,5 +1,6 @@
-// Auto-spin under alerts and windows, through the automation driver, headless: while anything
-// covers the reels the next spin waits; it runs once the cover has gone.
+// Alerts and windows over the reels, through the automation driver, headless: one alert on
+// screen at a time; while anything covers the reels the next chained spin waits, and runs once
+// the cover has gone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +12,9 @@
 
 using nlohmann::json;
 using slots_test::Driver;
+using slots_test::Find;
 using slots_test::kNoWin;
+using slots_test::Row;
 using slots_test::Ok;
 using slots_test::State;
 
@@ -44,7 +47,7 @@ json Rigged(int spins) {
 // The level-5 alert comes up 1 s into an auto spin at 400 a spin; on main the spins ran on behind
 // it until level 6 replaced it and only 15,840 was ever paid. Now the spins wait for Collect,
 // which pays 11,000, and auto-spin goes on once the alert has faded out.
-TEST(AutoSpinCoverEndToEnd, AutoSpinWaitsBehindTheLevelUpAlertAndGoesOnAfterCollect) {
+TEST(CoveredReelsEndToEnd, AutoSpinWaitsBehindTheLevelUpAlertAndGoesOnAfterCollect) {
     Driver d;
     Ok(d, {{"cmd", "load"}, {"scene", "LuckyFarm"}});
     // Level 4 ends at (30 + 3 x 15)^2 = 5625 experience; level 5 at 8100.
@@ -80,13 +83,15 @@ TEST(AutoSpinCoverEndToEnd, AutoSpinWaitsBehindTheLevelUpAlertAndGoesOnAfterColl
     EXPECT_EQ(s["autoSpin"], false);
     EXPECT_EQ(s["spinning"], false);
     EXPECT_EQ(s["coins"], charged + 11000 - 400);
+    // The bet was charged while the reward still counted up: the counter ends on the bank.
+    EXPECT_EQ(Find(d, "Canvas/TopPanel/Coins/Label")["text"], "$110.20K");
     Ok(d, {{"cmd", "quit"}});
     EXPECT_EQ(d.Finish(), 0);
 }
 
 // The store opened over running auto-spin or free spins: the spin under way ends, the next
 // waits until the store is closed.
-TEST(AutoSpinCoverEndToEnd, ChainedSpinsWaitWhileTheStoreIsOpen) {
+TEST(CoveredReelsEndToEnd, ChainedSpinsWaitWhileTheStoreIsOpen) {
     const struct {
         const char* what;
         std::function<void(Driver&)> start;
@@ -118,4 +123,32 @@ TEST(AutoSpinCoverEndToEnd, ChainedSpinsWaitWhileTheStoreIsOpen) {
         Ok(d, {{"cmd", "quit"}});
         EXPECT_EQ(d.Finish(), 0);
     }
+}
+
+// A spin that reaches a level and starts the grave bonus: the level-up alert comes first (1 s
+// into the spin), the bonus's start alert waits for its Collect and then comes up.
+TEST(CoveredReelsEndToEnd, ALevelUpAndABonusInOneSpinShowOneAfterTheOther) {
+    const json threeScatters = json::array({
+        Row({"Symbol_5", "Symbol_10", "Symbol_6", "Symbol_9", "SymbolScatter"}),
+        Row({"Symbol_5", "SymbolScatter", "Symbol_10", "Symbol_3", "Symbol_9"}),
+        Row({"Symbol_5", "Symbol_11", "Symbol_11", "SymbolScatter", "Symbol_8"}),
+    });
+    Driver d;
+    Ok(d, {{"cmd", "load"}, {"scene", "Zombieland"}});
+    Ok(d, {{"cmd", "set"}, {"coins", 100000}, {"step", 10}, {"level", 4}, {"xp", 5500}});
+    Ok(d, {{"cmd", "rig"}, {"window", threeScatters}});
+    Ok(d, {{"cmd", "tap"}, {"path", kSpin}});
+    json s = Step(d, 4.0);
+    EXPECT_EQ(s["spinning"], false);
+    EXPECT_EQ(s["lines"], json::array({0})) << "the bonus has started";
+    EXPECT_EQ(s["alert"], json({{"name", "LevelUpAlert"}, {"reward", 11000}}));
+    EXPECT_EQ(Find(d, "Canvas/Alerts/BonusStartAlert")["alpha"], 0.0) << "waiting its turn";
+    const double coins = s["coins"];
+    Ok(d, {{"cmd", "tap"}, {"path", "Canvas/Alerts/LevelUpAlert/Content/Board/Panel/Layout/Collect"}});
+    s = Step(d, 0.5);
+    EXPECT_EQ(s["coins"], coins + 11000);
+    EXPECT_EQ(s["alert"], json({{"name", "BonusStartAlert"}, {"reward", 0}}));
+    EXPECT_EQ(Find(d, "Canvas/Alerts/LevelUpAlert")["alpha"], 0.0);
+    Ok(d, {{"cmd", "quit"}});
+    EXPECT_EQ(d.Finish(), 0);
 }
