@@ -86,7 +86,8 @@ void CSTopPanel::BankHeldWins() {
 }
 
 void CSTopPanel::OnApplicationQuit() {
-    // The alerts first: the gamble's alert clears the held win its reward already includes.
+    // The gamble and its alert first: they clear the held win they have at stake or pay.
+    for (CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>(true)) gamble->SettleOnQuit();
     for (CSAlert* alert : engine::FindObjectsOfType<CSAlert>(true)) alert->SettleOnQuit();
     BankHeldWins();
 }

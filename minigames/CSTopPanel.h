@@ -46,7 +46,8 @@ public:
     // and a running free game's total.
     void BankHeldWins();
     // Every orderly end of the game (window closed, SIGINT or SIGTERM, the driver's quit)
-    // banks what leaving would, and pays the reward alerts still waiting for Collect.
+    // banks what leaving would, and pays what Collect would pay in a reward alert or the
+    // gamble still waiting for it.
     void OnApplicationQuit() override;
 
     void Start() override;

@@ -1,6 +1,7 @@
 // Quitting through the automation driver, headless: every orderly end of the game (the driver's
 // quit, the end of its input, SIGINT, SIGTERM) banks what leaving for the lobby banks, and pays
-// a reward alert still waiting for Collect; the next start finds the coins saved.
+// what Collect would pay in a reward alert or the gamble; a stake still riding on a deal is lost.
+// The next start finds the coins saved.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -115,13 +116,43 @@ double HoldALevelReward(Driver& d) {
     return s["coins"].get<double>() + 3960.0;
 }
 
-// The held win staked on the card gamble: the gamble decides it, quitting does not pay it.
-double StakeOnTheGamble(Driver& d) {
+json Card(const char* suit, const char* rank) { return {{"suit", suit}, {"rank", rank}}; }
+
+// The held win of 150 staked on Zombieland's card gamble against a Seven; card 1 (Heart Eight)
+// wins, card 3 (Diamond Two) loses. Returns the coins before the stake.
+double OpenTheGamble(Driver& d) {
     Ok(d, {{"cmd", "load"}, {"scene", "Zombieland"}});
     const json s = Ok(d, {{"cmd", "set"}, {"coins", 1000}, {"win", 150}})["state"];
+    for (int i = 0; i < 2; ++i)
+        Ok(d, {{"cmd", "rig_cards"},
+               {"dealer", Card("Club", "Seven")},
+               {"cards", json::array({Card("Heart", "Eight"), Card("Spade", "Seven"), Card("Diamond", "Two"),
+                                      Card("Club", "Ace")})}});
     Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/GambleButton"}});
-    EXPECT_TRUE(Step(d, 1.0).contains("gamble"));
+    EXPECT_EQ(Step(d, 0.6 + 1.6)["gamble"]["pickable"], true);
     return s["coins"];
+}
+constexpr const char* kCards = "Canvas/Gamble/Window/Cards/Content/Card";
+
+// Before a pick the stake rides on the deal: quitting pays nothing for it.
+double StakeOnTheGamble(Driver& d) { return OpenTheGamble(d); }
+
+// A won deal: Collect would pay 300 now, and 600 once the next deal has been won.
+double WinADealOnTheGamble(Driver& d) {
+    const double coins = OpenTheGamble(d);
+    Ok(d, {{"cmd", "tap"}, {"path", kCards + std::string("1")}});
+    EXPECT_EQ(Step(d, 4.0)["gamble"]["bet"], 300);
+    Ok(d, {{"cmd", "tap"}, {"path", kCards + std::string("1")}});
+    EXPECT_EQ(State(d)["gamble"]["collectable"], true);
+    return coins + 600;
+}
+
+// A lost pick: the stake is gone, also while the window is still closing.
+double LoseTheGamble(Driver& d) {
+    const double coins = OpenTheGamble(d);
+    Ok(d, {{"cmd", "tap"}, {"path", kCards + std::string("3")}});
+    EXPECT_EQ(Step(d, 0.1)["gamble"]["collectable"], false);
+    return coins;
 }
 
 }  // namespace
@@ -141,6 +172,8 @@ TEST(QuitEndToEnd, EveryOrderlyQuitBanksTheHeldWinAndWaitingRewards) {
         {"a running free game", HoldARunningFreeGame, Quit::Interrupt},
         {"a level-up alert", HoldALevelReward, Quit::EndOfInput},
         {"a stake on the gamble", StakeOnTheGamble, Quit::Terminate},
+        {"a won deal on the gamble", WinADealOnTheGamble, Quit::Command},
+        {"a lost deal on the gamble", LoseTheGamble, Quit::Interrupt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + Name(c.how));
