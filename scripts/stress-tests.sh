@@ -6,15 +6,20 @@
 # on a slow CI machine. Run it after touching anything timing-related.
 #
 #   scripts/stress-tests.sh [extra ctest arguments]
+#   STRESS_CPUS=2,3 STRESS_REPEAT=20 scripts/stress-tests.sh
+#   STRESS_LABELS= STRESS_TESTS='^RemoteConfigEndToEnd\.' STRESS_REPEAT=50 scripts/stress-tests.sh
 #
 # Environment:
 #   STRESS_CPUS     cores to pin the tests and the busy loops to (default "0,1")
 #   STRESS_BUSY     busy loops beside the tests (default 4)
 #   STRESS_REPEAT   runs of each test; one failure stops that test (default 5)
 #   STRESS_JOBS     tests run at once (default 2, one per core)
-#   STRESS_TESTS    ctest -R regular expression of the tests to run (default below)
-#   SLOTS_BUILD_DIR build folder (default build); it is configured and built first
-#                   (STRESS_BUILD=0 skips that and uses the folder as it is)
+#   STRESS_TESTS    ctest -R regular expression of the tests run by name (default "EndToEnd")
+#   STRESS_LABELS   ctest -L regular expression of the test programs run whole (default the
+#                   network, services and consent tests; "" runs none of them)
+#   SLOTS_BUILD_DIR build folder (default build); what is missing is installed and the folder
+#                   configured and built first (STRESS_BUILD=0 skips that and runs the folder
+#                   as it is)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,21 +28,32 @@ busy="${STRESS_BUSY:-4}"
 repeat="${STRESS_REPEAT:-5}"
 jobs="${STRESS_JOBS:-2}"
 dir="${SLOTS_BUILD_DIR:-build}"
-tests="${STRESS_TESTS:-EndToEnd|^Http|^RemoteConfig|^Analytics|^Collector|^StatsSender|^LoginButton|^ConsentTest|^Firebase}"
+# The end-to-end tests (by name), and every test of the network, services and consent test
+# programs (by label): those are the ones that meet worker threads.
+names="${STRESS_TESTS:-EndToEnd}"
+labels="${STRESS_LABELS-^(test_net|test_services|test_consent)\$}"
 
 command -v taskset >/dev/null || { echo "stress-tests: taskset is missing (Debian: util-linux)" >&2; exit 2; }
 
 if [ "${STRESS_BUILD:-1}" != "0" ]; then
-  echo "== building $dir/ (scripts/build.sh)"
+  echo "== building $dir/ (scripts/setup.sh, scripts/build.sh)"
+  scripts/setup.sh
   SLOTS_BUILD_DIR="$dir" scripts/build.sh
 elif [ ! -f "$dir/CTestTestfile.cmake" ]; then
   echo "stress-tests: $dir/ is not built: run scripts/build.sh (or drop STRESS_BUILD=0)" >&2
   exit 2
 fi
 
-count=$(ctest --test-dir "$dir" -N -R "$tests" | sed -n 's/^Total Tests: //p')
-if [ "${count:-0}" = "0" ]; then
-  echo "stress-tests: no test matches \"$tests\" in $dir/" >&2
+# ctest's -R and -L narrow each other: the two sets run one after the other.
+sets=(-R "$names")
+[ -n "$labels" ] && sets+=(-L "$labels")
+count=0
+for ((i = 0; i < ${#sets[@]}; i += 2)); do
+  n=$(ctest --test-dir "$dir" -N "${sets[i]}" "${sets[i+1]}" | sed -n 's/^Total Tests: //p')
+  count=$((count + ${n:-0}))
+done
+if [ "$count" = "0" ]; then
+  echo "stress-tests: no test matches in $dir/" >&2
   exit 2
 fi
 
@@ -55,7 +71,9 @@ done
 echo "== $count tests x $repeat runs on cores $cpus beside $busy busy loops"
 start=$SECONDS
 status=0
-taskset -c "$cpus" ctest --test-dir "$dir" -R "$tests" -j"$jobs" --repeat until-fail:"$repeat" \
-  --output-on-failure "$@" || status=$?
+for ((i = 0; i < ${#sets[@]}; i += 2)); do
+  taskset -c "$cpus" ctest --test-dir "$dir" "${sets[i]}" "${sets[i+1]}" -j"$jobs" --repeat until-fail:"$repeat" \
+    --output-on-failure "$@" || status=$?
+done
 echo "== stress: $count tests, up to $repeat runs each, $((SECONDS - start)) s, exit $status"
 exit $status

@@ -27,8 +27,10 @@ TEST(LoginEndToEnd, ALoginFromTheLobbyIsReportedAndHidesTheButtonForGood) {
                                         server.Url("/games/")};
     {
         Driver d(args);
-        // No remote values here (the fetch fails): the lobby's own default decides.
-        slots_test::StepUntilAtLeast(d, "/services/remote/failedFetches", 1);
+        // No remote values here: the button waits for the fetch (which waits for the services'
+        // start-up, answered on a thread); once it has failed the lobby's own default decides.
+        slots_test::StepUntilField(d, "/services/login/shown", true);
+        EXPECT_GE(State(d)["services"]["remote"]["failedFetches"], 1);
         json login = Login(d);
         EXPECT_EQ(login["shown"], true);
         EXPECT_EQ(login["activations"], 0) << "nothing reaches the SDK before consent";
