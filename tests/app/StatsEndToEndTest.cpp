@@ -2,7 +2,6 @@
 // events a loopback collector, only with the player's analytics consent.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -35,13 +34,6 @@ void WaitForRequests(Driver& d, test_support::LoopbackServer& server, std::size_
     slots_test::StepUntil(d, [&] { return server.Targets().size() >= n; }, std::to_string(n) + " request(s) to reach the server");
 }
 
-// Waits for `n` requests that must never come: steps the game for `realSeconds` of real time
-// and fails if the server saw more than it should.
-void ExpectNoMoreRequests(Driver& d, test_support::LoopbackServer& server, std::size_t n, double realSeconds = 0.5) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (std::chrono::steady_clock::now() < end && server.Targets().size() <= n) Step(d, 0.05);
-}
-
 }  // namespace
 
 TEST(StatsEndToEnd, TheLevelReportGoesOutOnlyWithConsent) {
@@ -55,9 +47,9 @@ TEST(StatsEndToEnd, TheLevelReportGoesOutOnlyWithConsent) {
         Ok(d, {{"cmd", "rate_us"}});  // logs "rate_dialog_show"
         if (allowed) WaitForRequests(d, collector, 1);
         if (!allowed) {
-            // Nothing may go out: give a wrong request as long as a right one takes above.
-            ExpectNoMoreRequests(d, server, 0);
-            ExpectNoMoreRequests(d, collector, 0);
+            // Nothing may go out: once the background work has settled, a request sent by
+            // mistake would have reached its server.
+            Ok(d, {{"cmd", "settle"}});
             EXPECT_TRUE(server.Targets().empty());
             EXPECT_TRUE(collector.Targets().empty());
             EXPECT_EQ(State(d)["services"]["analytics"]["sentReports"], 0);
