@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/scenes/BigWin.h"
 #include "app/scenes/Gamble.h"
 #include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
@@ -573,6 +574,7 @@ void BuildMachineScene(const std::string& machine) {
     BuildMillGame(canvas, reels, coins);
     BuildMachineJourney(canvas, machine, *kind.journey, data, reels, coins, xp);
     BuildSaveNotice(canvas);
+    BuildBigWin(canvas, machine, reels, look.panelTint);
 
     // The coin store, over everything else, opened by the "+" at the end of the coin panel.
     const Ref<CSGameStore> store(scenes::BuildStoreWindow(canvas, coins));
