@@ -3,7 +3,6 @@
 #include "app/scenes/SceneKit.h"
 #include "core/CSBigWin.h"
 #include "core/CSReels.h"
-#include "platform/ui/Assets.h"
 
 namespace app {
 
@@ -41,8 +40,7 @@ Prefab CoinShower() {
 
 }  // namespace
 
-void BuildBigWin(Object* canvas, const std::string& machine, CSReels* reels, Color plateTint) {
-    const CSBigWinData data = CSBigWinData::Load(CSBigWinData::PathFor(Assets::root()));
+void BuildBigWin(Object* canvas, const std::string& machine, const CSBigWinData& data, CSReels* reels, Color plateTint) {
 
     Object* root = CreateUIObject("BigWin", canvas);
     RectTransform::Of(root)->Stretch();

@@ -4,12 +4,14 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
+#include "core/CSBigWinData.h"
+
 class CSReels;
 
 namespace app {
 
-// Builds the machine's big-win celebration on its canvas (hidden) from assets/big_wins.json
-// and links it to the reels. A refused file stops the scene's build like a refused machine.json.
-void BuildBigWin(engine::Object* canvas, const std::string& machine, CSReels* reels, engine::Color plateTint);
+// Builds the machine's big-win celebration on its canvas (hidden) and links it to the reels.
+void BuildBigWin(engine::Object* canvas, const std::string& machine, const CSBigWinData& data, CSReels* reels,
+                 engine::Color plateTint);
 
 }  // namespace app

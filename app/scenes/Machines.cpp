@@ -14,6 +14,7 @@
 #include "app/scenes/Mill.h"
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/Store.h"
+#include "core/CSBigWinData.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -525,6 +526,7 @@ void BuildManagers() {
 
 void BuildMachineScene(const std::string& machine) {
     const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine), machine);
+    const CSBigWinData bigWins = CSBigWinData::Load(CSBigWinData::PathFor(Assets::root()));
     const MachineKind& kind = KindOf(machine);
     const Look& look = kind.look;
 
@@ -574,7 +576,7 @@ void BuildMachineScene(const std::string& machine) {
     BuildMillGame(canvas, reels, coins);
     BuildMachineJourney(canvas, machine, *kind.journey, data, reels, coins, xp);
     BuildSaveNotice(canvas);
-    BuildBigWin(canvas, machine, reels, look.panelTint);
+    BuildBigWin(canvas, machine, bigWins, reels, look.panelTint);
 
     // The coin store, over everything else, opened by the "+" at the end of the coin panel.
     const Ref<CSGameStore> store(scenes::BuildStoreWindow(canvas, coins));
