@@ -15,9 +15,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Turns of the rays behind the title, in degrees per second.
-constexpr float kRaysSpeed = 24.0f;
-
 }  // namespace
 
 void CSBigWin::OnDestroy() { StopShower(); }
@@ -29,6 +26,7 @@ bool CSBigWin::Celebrate(float win, float totalBet) {
     _tier = reached;
     _amount = win;
     _time = 0.0f;
+    _nextRefresh = 0.0f;
     _stage = Stage::Counting;
     _cover.Set(true);
     if (content) content->SetActive(true);
@@ -68,19 +66,19 @@ void CSBigWin::Update() {
     if (_stage == Stage::Hidden) return;
     const float dt = engine::Time::deltaTime();
     _time += dt;
-    if (rays) rays->set_localEulerZ(std::fmod(rays->localEulerZ() + kRaysSpeed * dt, 360.0f));
+    // The rays breathe (a turning picture would cost a frame more than the rest of the screen).
+    if (rays) rays->set_color(rays->color().WithAlpha(0.7f + 0.3f * std::sin(_time * 4.0f)));
     switch (_stage) {
         case Stage::Counting: {
             const float t = _tier->seconds > 0.0f ? std::min(1.0f, _time / _tier->seconds) : 1.0f;
             if (t >= 1.0f) {
                 EndCount();
             } else {
-                // Fast at first, slowing down towards the full amount.
-                ShowAmount(_amount * (1.0f - (1.0f - t) * (1.0f - t)));
-                // The title beats while the amount runs.
-                if (title) {
-                    const float beat = 1.0f + 0.04f * std::sin(_time * 9.0f);
-                    title->gameObject()->set_localScale({beat, beat});
+                // Fast at first, slowing down towards the full amount; the label takes a new
+                // number kRefresh times a second (each new text is drawn anew).
+                if (_time >= _nextRefresh) {
+                    _nextRefresh = _time + 1.0f / kRefresh;
+                    ShowAmount(_amount * (1.0f - (1.0f - t) * (1.0f - t)));
                 }
             }
             break;
@@ -106,7 +104,6 @@ void CSBigWin::ShowAmount(float value) {
 
 void CSBigWin::EndCount() {
     ShowAmount(_amount);
-    if (title) title->gameObject()->set_localScale({1.0f, 1.0f});
     _stage = Stage::Shown;
     _time = 0.0f;
 }

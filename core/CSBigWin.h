@@ -12,7 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-// The full-screen big-win celebration: the tier's title over turning rays, a shower of coins
+// The full-screen big-win celebration: the tier's title over glowing rays, a shower of coins
 // and the amount counting up over the tier's time, with the tier's sound. A tap (or Space)
 // while it counts skips to the full amount; the next one closes it, and it closes by itself a
 // little after the count has ended. While up it covers the reels, so auto-spin and free spins
@@ -22,6 +22,8 @@ public:
     // Seconds the full amount stays up before the celebration closes by itself; the fade out.
     static constexpr float kLinger = 2.5f;
     static constexpr float kFade = 0.3f;
+    // New numbers a second on the counting label.
+    static constexpr float kRefresh = 20.0f;
 
     CSBigWinData data;
     // Titles are <artFolder>/big.svg, mega.svg, epic.svg; sounds "big_win", "mega_win", "epic_win".
@@ -29,7 +31,7 @@ public:
     engine::Ref<engine::Object> content;  // shown while up
     engine::Ref<engine::CanvasGroup> group;
     engine::Ref<engine::Image> title;
-    engine::Ref<engine::RectTransform> rays;
+    engine::Ref<engine::Image> rays;
     engine::Ref<engine::Text> amountLabel;
     engine::Ref<engine::Text> amountShadow;
     // The coin shower, spawned at `showerFrom` for each celebration.
@@ -65,6 +67,7 @@ private:
     float _amount = 0.0f;
     float _shown = 0.0f;
     float _time = 0.0f;
+    float _nextRefresh = 0.0f;
     engine::Ref<engine::Object> _shower;
     CSScreenCover::Hold _cover;
 };

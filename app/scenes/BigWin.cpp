@@ -54,7 +54,7 @@ void BuildBigWin(Object* canvas, const std::string& machine, const CSBigWinData&
     auto* group = content->AddComponent<CanvasGroup>();
 
     const std::string folder = "machines/" + machine + "/bigwin";
-    Image* rays = AddImage("Rays", content, folder + "/rays.svg", {0.0f, 300.0f}, {1500.0f, 1500.0f}, false);
+    Image* rays = AddImage("Rays", content, folder + "/rays.svg", {0.0f, 300.0f}, {1200.0f, 1200.0f}, false);
     Image* title = AddImage("Title", content, folder + "/big.svg", {0.0f, 330.0f}, {1000.0f, 520.0f}, false);
     title->preserveAspect = true;
     Image* plate = AddImage("Plate", content, "ui/panel.svg", {0.0f, -180.0f}, {900.0f, 230.0f}, false);
@@ -72,7 +72,7 @@ void BuildBigWin(Object* canvas, const std::string& machine, const CSBigWinData&
     bigWin->content = content;
     bigWin->group = group;
     bigWin->title = title;
-    bigWin->rays = RectTransform::Of(rays->gameObject());
+    bigWin->rays = rays;
     bigWin->amountLabel = amount;
     bigWin->amountShadow = shadow;
     bigWin->shower = CoinShower();

@@ -1,4 +1,4 @@
-"""Big-win celebration art per machine: the turning rays behind the title, and the BIG WIN,
+"""Big-win celebration art per machine: the glowing rays behind the title, and the BIG WIN,
 MEGA WIN and EPIC WIN titles on the theme's own plaque (Zombieland's slimy slab, LuckyFarm's
 wooden sign, SevenSlots' marquee). Run `python3 tools/art/bigwin.py`."""
 from lib import *
