@@ -12,14 +12,12 @@ namespace {
 
 constexpr double kPresentMinutes = 30.0;
 
-// Pays coins with no screen of the lobby left: through the coin panel of the screen now open,
-// so that its balance (which it saves on its next change) includes them.
-void PayAtOnce(float coins) {
+}  // namespace
+
+void CSLobbyPresent::PayAtOnce(float coins) {
     if (auto* panel = engine::FindObjectOfType<CSBankCoinPanel>()) panel->Add(coins, false);
     else if (CSGameSettings* settings = CSGameSettings::instance) settings->set_coins(settings->coins() + coins);
 }
-
-}  // namespace
 
 void CSLobbyPresent::set_active(bool value) {
     if (_active == value) return;
@@ -101,13 +99,18 @@ void CSLobbyPresentBox::OnPresent() {
     if (_opened) return;
     CSTimerManager* manager = CSTimerManager::instance;
     if (!manager) return;
+    if (!CSTimerManager::ClockUsable()) {
+        // No timer could be started: the box stays, and pays once the clock is right.
+        CSTimerManager::RefuseForClock("the present");
+        return;
+    }
     _opened = true;
     if (auto timer = manager->CreatePresentTimer(kPresentMinutes)) {
         const engine::Ref<CSLobbyPresent> spot(gameObject()->GetComponentInParent<CSLobbyPresent>());
         const float reward = spot ? spot->reward : 0.0f;
         manager->WhenLive(timer, [spot, reward] {
             if (spot && spot->isActiveAndEnabled()) spot->PayPresent();
-            else PayAtOnce(reward);
+            else CSLobbyPresent::PayAtOnce(reward);
         });
     }
     Disappear(nullptr);
