@@ -101,7 +101,7 @@ void CSLobbyPresentBox::OnPresent() {
     if (!manager) return;
     if (!CSTimerManager::ClockUsable()) {
         // No timer could be started: the box stays, and pays once the clock is right.
-        CSTimerManager::RefuseForClock("the present");
+        CSTimerManager::RefuseForClock("The present");
         return;
     }
     _opened = true;

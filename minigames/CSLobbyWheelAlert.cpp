@@ -9,7 +9,7 @@ void CSLobbyWheelAlert::OnCollect() {
     CSTimerManager* timers = CSTimerManager::instance;
     if (!CSTimerManager::ClockUsable()) {
         // No timer can start: nothing is paid, and the prize stays owed until the clock is right.
-        CSTimerManager::RefuseForClock("the wheel prize");
+        CSTimerManager::RefuseForClock("The wheel prize");
     } else if (auto timer = timers ? timers->CreateWheelTimer(24) : nullptr) {
         // The paid spin starts the 24-hour wait now, also when the lobby closes before the
         // alert has faded out. The coins and the timer reach the file in one write; the
