@@ -71,9 +71,9 @@ void CSTimerManager::Awake() {
             _timers[key] = std::make_shared<CSTimer>(saved);
             if (saved.startDate.Ticks() > _latest.Ticks()) _latest = engine::DateTime(saved.startDate.Ticks(), engine::DateTimeKind::Local);
         }
+    RewardNow();  // and the clock; written with the next timer saved or removed
     _add.clear();
     _remove.clear();
-    SaveLatest();
 }
 
 std::shared_ptr<CSTimer> CSTimerManager::Create(engine::TimeSpan span, const std::string& key) {
