@@ -42,7 +42,7 @@ bool CSTimerManager::ClockUsable() {
 void CSTimerManager::RefuseForClock(const std::string& reward) {
     engine::Debug::LogWarning(reward + " not paid: the device clock (" + Iso(CSTime::Now()) +
                               ") is past the last date the game can count to");
-    if (tellPlayer) tellPlayer("Your device's clock is set too far ahead. Set it right to collect this reward.");
+    if (tellPlayer) tellPlayer("The clock is set too far ahead: set it right to collect this reward.");
 }
 
 engine::DateTime CSTimerManager::RewardNow() {

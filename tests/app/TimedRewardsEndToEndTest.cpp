@@ -109,7 +109,7 @@ TEST(TimedRewardsEndToEnd, AClockAtTheEndOfTimePaysNothingAndSaysSo) {
     EXPECT_EQ(s["lobby"]["wheel"], "ready");
     EXPECT_EQ(s["lobby"]["wheelOpen"], false);
     EXPECT_EQ(s["lobby"]["wheelPrize"], owed);
-    EXPECT_EQ(s["ads"]["message"], "Your device's clock is set too far ahead. Set it right to collect this reward.");
+    EXPECT_EQ(s["ads"]["message"], "The clock is set too far ahead: set it right to collect this reward.");
     EXPECT_TRUE(Tap(d, kBox));
     Step(d, 1.0);
     EXPECT_EQ(Coins(d), start);
