@@ -12,12 +12,14 @@ namespace {
 
 constexpr double kPresentMinutes = 30.0;
 
-}  // namespace
-
-void CSLobbyPresent::PayAtOnce(float coins) {
+// Pays coins with no screen of the lobby left: through the coin panel of the screen now open,
+// so that its balance (which it saves on its next change) includes them.
+void PayAtOnce(float coins) {
     if (auto* panel = engine::FindObjectOfType<CSBankCoinPanel>()) panel->Add(coins, false);
     else if (CSGameSettings* settings = CSGameSettings::instance) settings->set_coins(settings->coins() + coins);
 }
+
+}  // namespace
 
 void CSLobbyPresent::set_active(bool value) {
     if (_active == value) return;
@@ -110,7 +112,7 @@ void CSLobbyPresentBox::OnPresent() {
         const float reward = spot ? spot->reward : 0.0f;
         manager->WhenLive(timer, [spot, reward] {
             if (spot && spot->isActiveAndEnabled()) spot->PayPresent();
-            else CSLobbyPresent::PayAtOnce(reward);
+            else PayAtOnce(reward);
         });
     }
     Disappear(nullptr);

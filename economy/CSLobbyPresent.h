@@ -27,9 +27,6 @@ public:
     void CreatePresent();
     // Pays one present through the coin panel, the coins flying from this spot.
     void PayPresent();
-    // Pays coins with no screen of the lobby left: through the coin panel of the screen now
-    // open, so that its balance (which it saves on its next change) includes them.
-    static void PayAtOnce(float coins);
 
     void TimerTick(CSTimer& timer, double seconds) override;
     void TimerStop(CSTimer& timer, double seconds) override;

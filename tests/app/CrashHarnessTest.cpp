@@ -359,10 +359,14 @@ TEST(CrashHarness, LobbyPrizesAndPurchasesArePaidOnceThroughSigkill) {
             ASSERT_EQ(answered, static_cast<int>(script.size()));
             for (int p = 0; p <= kPhases; ++p) phaseTime[p] = times[phases[p] - 1];
         } else {
+            // A phase at random, a moment at random within it as the first period timed it.
             const int phase = std::uniform_int_distribution<int>(0, kPhases - 1)(random);
-            ++killedIn[phase];
             const double when = std::uniform_real_distribution<double>(phaseTime[phase], phaseTime[phase + 1])(random);
             answered = game.Play(script, when);
+            // Where the kill really fell (a slower start moves it): the request being run.
+            int in = kPhases - 1;
+            while (in > 0 && static_cast<std::size_t>(answered) < phases[static_cast<std::size_t>(in)]) --in;
+            ++killedIn[in];
         }
 
         Game next(data, "GameLobby");
