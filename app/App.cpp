@@ -26,7 +26,9 @@
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
 #include "app/StoreAutomation.h"
+#include "ads/AdsMessage.h"
 #include "economy/CSNumberCulture.h"
+#include "economy/CSTimerManager.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
 #include "app/ServicesSetup.h"
@@ -326,6 +328,8 @@ int RunApp(const Options& o) {
     }
     SetAdsForAutomation(o.automation);
     SetUpServices(o);
+    // A timed reward refused for the device clock says so in the game's notice card.
+    CSTimerManager::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.
