@@ -11,8 +11,9 @@ std::vector<CSStorePackData> LoadStorePacks(const std::filesystem::path& file) {
     auto fail = [&](const std::string& field, const std::string& problem) {
         return CSStoreDataError(file.string() + ": " + field + ": " + problem);
     };
-    const auto text = engine::AtomicFile::Read(file);
-    if (!text) throw CSStoreDataError(file.string() + ": cannot be read");
+    int error = 0;
+    const auto text = engine::AtomicFile::Read(file, &error, engine::AtomicFile::GameDataMaxBytes);
+    if (!text) throw CSStoreDataError(file.string() + ": " + engine::AtomicFile::Problem(error, engine::AtomicFile::GameDataMaxBytes));
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(*text);

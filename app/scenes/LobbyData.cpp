@@ -1,8 +1,9 @@
 #include "app/scenes/LobbyData.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/storage/AtomicFile.h"
 
 namespace app {
 
@@ -11,11 +12,12 @@ LobbyData LobbyData::Load(const std::filesystem::path& file) {
     auto fail = [&](const std::string& field, const std::string& problem) {
         throw LobbyDataError(file.string() + ": " + (field.empty() ? "" : "\"" + field + "\" ") + problem);
     };
-    std::ifstream in(file);
-    if (!in) fail("", "cannot be read");
+    int error = 0;
+    const auto text = engine::AtomicFile::Read(file, &error, engine::AtomicFile::GameDataMaxBytes);
+    if (!text) fail("", engine::AtomicFile::Problem(error, engine::AtomicFile::GameDataMaxBytes));
     json doc;
     try {
-        doc = json::parse(in);
+        doc = json::parse(*text);
     } catch (const json::exception& e) {
         fail("", std::string("is not valid JSON: ") + e.what());
     }

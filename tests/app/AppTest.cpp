@@ -228,6 +228,26 @@ TEST(CommandLine, UnusableGameDataExitsWithItsMessage) {
     EXPECT_NE(r.err.find("machine.json: minBet: not valid JSON"), std::string::npos) << r.err;
 }
 
+// One game per data folder: a second start is refused (exit 4) while the first runs, and the
+// folder is free again once the first is killed.
+TEST(CommandLine, ASecondGameOnTheSameDataFolderIsRefused) {
+    slots_test::TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    const std::vector<std::string> args{"--headless", "--time", "0", "--scene", "Demo", "--data-dir", data};
+    slots_test::Driver first({"--data-dir", data});
+    ASSERT_TRUE(slots_test::State(first).is_object());
+    auto r = slots_test::Run(args);
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err, "slots: the game is already running with the data folder " + data + "\n");
+    EXPECT_NE(slots_test::Run({"--help"}).out.find("4 the game is already running"), std::string::npos);
+
+    ASSERT_EQ(kill(first.pid(), SIGKILL), 0);
+    EXPECT_EQ(slots_test::WaitExit(first.pid()), 128 + SIGKILL);
+    first.MarkExited();
+    r = slots_test::Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST(CommandLine, WithoutADisplayTheWindowIsRefused) {
     const auto r = slots_test::Run({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(r.exitCode, 2);

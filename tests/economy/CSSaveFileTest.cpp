@@ -190,16 +190,20 @@ TEST_F(CSSaveFileTest, AFileTheSystemWillNotReadIsKeptAndNotSavedOver) {
     EXPECT_EQ(file.problem(), "Progress is not being saved: settings.dat cannot be read (Is a directory).");
 }
 
-TEST_F(CSSaveFileTest, ATemporaryLeftByACrashIsRemovedAtTheNextStart) {
+// Loading never touches a temporary: it may be another process's save in progress (the
+// process that locks the folder removes the leftovers of dead ones).
+TEST_F(CSSaveFileTest, LoadingLeavesEveryTemporaryAlone) {
     for (const bool withRecord : {false, true}) {
         SCOPED_TRACE(withRecord);
         if (withRecord) {
             ASSERT_TRUE(file.Save(WithTimers(1)));
         }
-        WriteBytes(engine::AtomicFile::TempPathFor(file.path()), "half a record");
+        WriteBytes(folder.path() / "settings.dat.tmp", "half a record");
         const auto result = CSSaveFile(folder.path()).Load();
         EXPECT_EQ(result.status, withRecord ? CSSaveFile::LoadStatus::Loaded : CSSaveFile::LoadStatus::Missing);
-        EXPECT_EQ(folder.Entries(), withRecord ? std::vector<std::string>{"settings.dat"} : std::vector<std::string>{});
+        const std::vector<std::string> expected =
+            withRecord ? std::vector<std::string>{"settings.dat", "settings.dat.tmp"} : std::vector<std::string>{"settings.dat.tmp"};
+        EXPECT_EQ(folder.Entries(), expected);
     }
 }
 

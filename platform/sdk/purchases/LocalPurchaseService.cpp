@@ -93,8 +93,9 @@ std::optional<std::vector<Listing>> LocalPurchaseService::LoadCatalogue(const st
         if (error) *error = file.string() + ": " + why;
         return std::nullopt;
     };
-    const auto text = engine::AtomicFile::Read(file);
-    if (!text) return fail("cannot be read");
+    int readError = 0;
+    const auto text = engine::AtomicFile::Read(file, &readError, engine::AtomicFile::GameDataMaxBytes);
+    if (!text) return fail(engine::AtomicFile::Problem(readError, engine::AtomicFile::GameDataMaxBytes));
     try {
         const json j = json::parse(*text);
         std::vector<Listing> out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,8 @@ TEST_F(AtomicFileTest, WriteReplacesTheWholeContent) {
 
     ASSERT_TRUE(AtomicFile::Write(file, ""));
     EXPECT_EQ(AtomicFile::Read(file), std::string());
-    EXPECT_EQ(AtomicFile::TempPathFor(file), dir_ / "settings.dat.tmp");
+    // Named per process: two processes never share a temporary.
+    EXPECT_EQ(AtomicFile::TempPathFor(file), dir_ / ("settings.dat." + std::to_string(::getpid()) + ".tmp"));
 }
 
 TEST_F(AtomicFileTest, CrashBetweenWriteAndRenameKeepsTheOldContent) {
