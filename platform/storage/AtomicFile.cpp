@@ -79,6 +79,30 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
     return true;
 }
 
+std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& path, const std::string& suffix,
+                                                           std::string* error) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::filesystem::path aside = path;
+        aside += suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        // link() never replaces an existing name, so two copies can never meet on one name.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        // A file system without hard links: check, then rename (the folder's lock keeps
+        // other game processes out).
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+        std::filesystem::rename(path, aside, ec);
+        if (!ec) return aside;
+        if (error) *error = ec.message();
+        return std::nullopt;
+    }
+    if (error) *error = "no free name";
+    return std::nullopt;
+}
+
 std::string AtomicFile::Problem(int error, std::size_t maxBytes) {
     if (error == EISDIR) return "is a folder, not a file";
     if (error == NotARegularFile) return "is not a regular file";

@@ -35,6 +35,12 @@ public:
     // N bytes" or "cannot be read (<the system's reason>)".
     static std::string Problem(int error, std::size_t maxBytes = DefaultMaxBytes);
 
+    // Renames `path` to "<path><suffix>", or "<path><suffix>-2", "-3" ... when that name is
+    // taken: a copy set aside never replaces an earlier one. Nullopt (with `error`) when
+    // it cannot be moved.
+    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, const std::string& suffix,
+                                                          std::string* error = nullptr);
+
     // The temporary a write to `path` from this process uses. A crash can leave it behind;
     // the next process that locks the data folder removes it.
     static std::filesystem::path TempPathFor(const std::filesystem::path& path);

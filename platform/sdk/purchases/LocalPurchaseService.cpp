@@ -248,12 +248,10 @@ void LocalPurchaseService::LoadLedger() {
             ledger_.push_back({t.at("transactionId").get<std::string>(), t.at("productId").get<std::string>()});
     } catch (const std::exception& e) {
         // Kept aside for a person to look at, never overwritten.
-        std::filesystem::path aside = options_.ledgerFile;
-        aside += ".unreadable";
-        std::error_code ec;
-        std::filesystem::rename(options_.ledgerFile, aside, ec);
-        engine::Debug::LogError("Local store: " + options_.ledgerFile.string() + " is unreadable (" + e.what() +
-                                "); moved to " + aside.string());
+        std::string error;
+        const auto aside = engine::AtomicFile::MoveAside(options_.ledgerFile, ".unreadable", &error);
+        engine::Debug::LogError("Local store: " + options_.ledgerFile.string() + " is unreadable (" + e.what() + "); " +
+                                (aside ? "moved to " + aside->string() : "could not move it aside: " + error));
         ledger_.clear();
     }
 }
