@@ -185,7 +185,7 @@ void SetUpAds() {
         IntervalsSetting& rule = i.intervals.intervals;
         rule.delayBetweenAds = Number(inter, "delayBetweenAds", "interstitial.", 0.0, kMostDelaySeconds);
         rule.isRemote = Flag(inter, "remote", "interstitial.");
-        rule.delayFirst = Number(inter, "delayFirst", "interstitial.", 0.0, kMostDelaySeconds);
+        rule.delayFirst = Number(inter, "delayFirst", "interstitial.", -kMostDelaySeconds, kMostDelaySeconds);
         rule.isRemoteFirst = Flag(inter, "remoteFirst", "interstitial.");
         i._isShowAdsBreakPopup = Flag(inter, "adBreak", "interstitial.");
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <limits>
 
 #include "SaveTestSupport.h"
@@ -92,10 +94,21 @@ TEST_F(CSSaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
     const std::string wrongRoot = engine::nrbf::Write(other.AddString("not a record"));
     std::string flipped = played;
     flipped[0x60] = 'X';  // the length of the root class name
-    CSGameData infinite;
-    infinite.coins = std::numeric_limits<float>::infinity();
-    CSGameData notANumber;
-    notANumber.xp = std::numeric_limits<float>::quiet_NaN();
+    // The writer refuses such values, so a marker is written and its four bytes patched.
+    const auto patched = [](auto set, float value) {
+        constexpr float kMarker = 12345.678f;
+        CSGameData d;
+        set(d, kMarker);
+        std::string bytes = d.ToNrbf();
+        const auto at = bytes.find(std::string(reinterpret_cast<const char*>(&kMarker), 4));
+        EXPECT_NE(at, std::string::npos);
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    const std::string infinite =
+        patched([](CSGameData& d, float v) { d.coins = v; }, std::numeric_limits<float>::infinity());
+    const std::string notANumber =
+        patched([](CSGameData& d, float v) { d.xp = v; }, std::numeric_limits<float>::quiet_NaN());
     struct Case {
         const char* what;
         std::string bytes;
@@ -105,8 +118,8 @@ TEST_F(CSSaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
         {"corrupt", flipped},
         {"truncated", played.substr(0, played.size() - 40)},
         {"wrong root", wrongRoot},
-        {"infinite coins", infinite.ToNrbf()},
-        {"xp not a number", notANumber.ToNrbf()},
+        {"infinite coins", infinite},
+        {"xp not a number", notANumber},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
