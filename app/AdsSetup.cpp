@@ -1,13 +1,10 @@
 #include "app/AdsSetup.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
-
-#include "platform/storage/AtomicFile.h"
 
 #include "ads/AdNetworksManager.h"
 #include "ads/AdsIntervals.h"
@@ -16,6 +13,7 @@
 #include "app/Automation.h"
 #include "platform/engine/Object.h"
 #include "platform/sdk/ads/LocalAdNetwork.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ui/Assets.h"
 
 namespace app {

@@ -1,7 +1,6 @@
 #include "core/CSMachineData.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <sstream>

@@ -1,7 +1,5 @@
 #include "minigames/CSLFBGMillData.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,7 @@
 #include "minigames/CSZLBGData.h"
 
-#include <fstream>
 #include <initializer_list>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 

@@ -1,13 +1,11 @@
 #include "app/scenes/LobbyData.h"
 
-
 #include <cstdint>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "economy/CSGameData.h"
-
 #include "platform/storage/AtomicFile.h"
 
 namespace app {
