@@ -122,7 +122,8 @@ struct Boolean : Plain<bool> {
 // The game counts with these: infinities and NaN make the record unreadable.
 struct Single : Plain<float> {
     static MemberType Type() { return MemberType::Of(PrimitiveType::Single); }
-    static nrbf::Value Write(nrbf::Graph&, float v) { return nrbf::Primitive::Single(v); }
+    // What the reader refuses is never written: the save fails instead, the file keeps the last good record.
+    static nrbf::Value Write(nrbf::Graph&, float v) { return nrbf::Primitive::Single(Finite(v)); }
     static float Read(const nrbf::Object& o, const char* name) { return Finite(o.RequirePrimitive(name).AsSingle()); }
 };
 

@@ -175,10 +175,11 @@ private:
     std::string buffer_;
 };
 
-std::vector<std::string> SetAside(const std::filesystem::path& data) {
+// Files in the data folder whose name holds `part`.
+std::vector<std::string> Named(const std::filesystem::path& data, const std::string& part) {
     std::vector<std::string> found;
     for (const auto& e : std::filesystem::directory_iterator(data))
-        if (e.path().filename().string().find(".corrupt") != std::string::npos) found.push_back(e.path().filename());
+        if (e.path().filename().string().find(part) != std::string::npos) found.push_back(e.path().filename());
     return found;
 }
 
@@ -202,7 +203,9 @@ TEST(CrashHarness, SavesSurviveSigkillAtRandomMoments) {
         const json state = game.Ask({{"cmd", "state"}})["state"];
         const json pref = game.Ask({{"cmd", "prefs"}, {"key", "crash"}})["value"];
         ASSERT_TRUE(state.is_object()) << "start " << kill << " did not answer";
-        ASSERT_EQ(SetAside(data), std::vector<std::string>{}) << "after kill " << kill;
+        ASSERT_EQ(Named(data, ".corrupt"), std::vector<std::string>{}) << "after kill " << kill;
+        // The killed process's lock is gone (this start answered) and so is its temporary.
+        ASSERT_EQ(Named(data, ".tmp"), std::vector<std::string>{}) << "after kill " << kill;
         if (last) {
             const Saved loaded{state["coins"].get<int>(), state["step"].get<int>(), pref.is_null() ? 0 : pref.get<int>()};
             SCOPED_TRACE("after kill " + std::to_string(kill));
