@@ -59,8 +59,9 @@ void BannerAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
 void BannerAdUnit::OnLoaded() {
     const bool wasShowing = _loadStatus == LoadStatus::showing;
     AdUnit::OnLoaded();
-    // A banner still wanted once its forced show gave up (no fill or no network for 90 s)
-    // comes up with the first later load that fills; those loads follow the unit's backoff.
+    // A banner asked for and not hidden since comes up with the first load that fills, also
+    // when its show gave up long before (no fill or no network for 90 s): the retries that
+    // bring that load follow the unit's backoff.
     if (!wasShowing && _isNeedToShow && !isWaitForShowing && loadStatus() == LoadStatus::loaded) {
         Log("Show banner after load");
         AdUnit::Show(false);
