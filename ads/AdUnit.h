@@ -88,6 +88,9 @@ public:
     virtual void _OnAdsShowTrigger();
 
     bool IsLoaded();
+    // Expires when the unit is destroyed (a dispose keeps it): for those holding a plain
+    // pointer to the unit, such as the ad-break panel.
+    std::weak_ptr<const void> lifetime() const { return _lifetime; }
     std::string GetAdUnitPrefsIdentifier(const std::string& postfix) const;
     AdUnit* GetDefaultUnitSameType();
     engine::Sequence WaitInitAndLoad(std::function<void()> action);
@@ -111,6 +114,9 @@ protected:
     engine::CoroutineId _retryTimer = 0;
     // Raised by Dispose: delayed work of an earlier life of the unit does nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+private:
+    std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);
 };
 
 template <typename T>

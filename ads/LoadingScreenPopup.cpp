@@ -118,8 +118,9 @@ std::string LoadingScreenPopup::countdownText() const {
 }
 
 void LoadingScreenPopup::Unsubscribe() {
-    if (_adUnit) _adUnit->onStatusChanged.Unsubscribe(this);
+    if (AdUnit* unit = liveUnit()) unit->onStatusChanged.Unsubscribe(this);
     _adUnit = nullptr;
+    _adUnitLifetime.reset();
 }
 
 void LoadingScreenPopup::Show(AdUnit* unit, std::function<void()> onShow, std::function<void()> onFail) {
@@ -128,6 +129,7 @@ void LoadingScreenPopup::Show(AdUnit* unit, std::function<void()> onShow, std::f
     if (_adUnit && _adUnit != unit) replacedFail = std::move(_onFail);
     Unsubscribe();
     _adUnit = unit;
+    if (unit) _adUnitLifetime = unit->lifetime();
     if (unit) unit->onStatusChanged.Subscribe(this, [this](LoadStatus s) { OnAdStatus(s); });
     _actionOnShow = std::move(onShow);
     _onFail = std::move(onFail);
@@ -174,7 +176,7 @@ engine::Sequence LoadingScreenPopup::Showing(float pre, bool isAdsBreak) {
     }
     timer = 0.0f;
     while (_isShowing && timer < _timeToShow) {
-        if (_adUnit && _adUnit->loadStatus() == LoadStatus::loaded) {
+        if (AdUnit* unit = liveUnit(); unit && unit->loadStatus() == LoadStatus::loaded) {
             engine::Debug::Log("###Spinner: Show Action!");
             auto action = std::move(_actionOnShow);
             _actionOnShow = nullptr;

@@ -3,6 +3,7 @@
 // waiting for the unit to have an ad loaded, then the unit's show or fail action. It hides
 // when the unit closes or fails the ad, or by itself after a safety timeout.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ads/AdsTypes.h"
@@ -98,6 +99,10 @@ private:
 
     bool _isAdsBreak = false;
     AdUnit* _adUnit = nullptr;
+    // The unit can go first (its manager is destroyed while the panel is up): then the
+    // pointer is never followed.
+    std::weak_ptr<const void> _adUnitLifetime;
+    AdUnit* liveUnit() const { return _adUnitLifetime.expired() ? nullptr : _adUnit; }
     std::function<void()> _actionOnShow, _onFail;
     engine::CoroutineId _sequence = 0;
 };

@@ -236,6 +236,20 @@ TEST_F(AdRecoveryTest, ARequestInTheFrameThePanelHidesIsAnswered) {
     }
 }
 
+// The manager and its units can go while the panel waits for one of them: the request is
+// answered, and the panel leaves the gone unit alone and hides as usual.
+TEST_F(AdRecoveryTest, ThePanelOutlivesTheUnitItWaitsFor) {
+    LoadingScreenPopup* popup = LoadingScreenPopup::Create();
+    auto* m = CreateReady();
+    m->ShowRewardedVideo([this](bool w) { answers.push_back(w); });
+    StepFor(0.25f);
+    ASSERT_TRUE(popup->State());
+    engine::Destroy(m->gameObject());
+    StepFor(5.0f);
+    EXPECT_FALSE(popup->State());
+    EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
 // The close line tells how long the interstitial was up, in real time: the game's clock
 // stands still meanwhile.
 TEST_F(AdRecoveryTest, TheCloseLineGivesTheRealTimeTheInterstitialWasUp) {
