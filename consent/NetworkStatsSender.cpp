@@ -66,9 +66,9 @@ std::string NetworkStatsSender::ShownResponse(const std::string& body) {
     std::string text = GAIDGetter::Mask(body);
     const bool cut = text.size() > MaxLoggedResponse;
     if (cut) {
-        text.resize(MaxLoggedResponse);
-        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();  // no half character
-        if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+        std::size_t end = MaxLoggedResponse;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // no half character
+        text.resize(end);
     }
     std::string out;
     for (const char c : text) {
