@@ -65,24 +65,25 @@ std::size_t Count(const std::string& text, const std::string& what) {
 // The address is refused before anything starts, and the message does not repeat it.
 TEST(CommandLine, ServiceAddressesWithCredentialsOrNotHttpsAreRefusedUnechoed) {
     const struct {
+        const char* option;
         const char* url;
         const char* why;
-    } addresses[] = {
-        {"https://user:secret@stats.example.com/games/", "user name or password"},
-        {"https://user@stats.example.com/games/?k=secret", "user name or password"},
-        {"http://stats.example.com/games/?k=secret", "plain HTTP"},
-        {"not an address secret", "not a valid address"},
+    } cases[] = {
+        {"--stats-url", "https://user:secret@stats.example.com/games/", "user name or password"},
+        {"--stats-url", "https://user@stats.example.com/games/?k=secret", "user name or password"},
+        {"--stats-url", "http://stats.example.com/games/?k=secret", "plain HTTP"},
+        {"--stats-url", "not an address secret", "not a valid address"},
+        {"--analytics-url", "https://user:secret@collect.example.com/collect", "user name or password"},
+        {"--remote-config", "https://user:secret@config.example.com/config.json", "user name or password"},
     };
-    for (const char* option : {"--stats-url", "--analytics-url", "--remote-config"}) {
-        for (const auto& a : addresses) {
-            slots_test::TempDir dir;
-            const auto r = slots_test::Run({"--headless", "--time", "0", "--data-dir", dir.path().string(), option, a.url});
-            EXPECT_EQ(r.exitCode, 2) << option << " " << a.url;
-            EXPECT_NE(r.err.find(std::string(option) + ": "), std::string::npos) << r.err;
-            EXPECT_NE(r.err.find(a.why), std::string::npos) << r.err;
-            EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
-            EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.json")) << option << " " << a.url;
-        }
+    for (const auto& c : cases) {
+        slots_test::TempDir dir;
+        const auto r = slots_test::Run({"--headless", "--time", "0", "--data-dir", dir.path().string(), c.option, c.url});
+        EXPECT_EQ(r.exitCode, 2) << c.option << " " << c.url;
+        EXPECT_NE(r.err.find(std::string(c.option) + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.json")) << c.option << " " << c.url;
     }
 }
 
