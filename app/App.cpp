@@ -29,6 +29,7 @@
 #include "ads/AdsMessage.h"
 #include "economy/CSNumberCulture.h"
 #include "economy/CSTimerManager.h"
+#include "platform/net/Http.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
 #include "app/ServicesSetup.h"
@@ -114,6 +115,8 @@ float FramePeriod() {
 }
 
 int Shutdown(int code) {
+    // A request to a server that never answers must not hold the exit.
+    net::Http::AbortAll();
     engine::Engine::SendQuit();
     engine::Engine::Reset();
     engine::Audio::Close();
@@ -299,6 +302,8 @@ int RunApp(const Options& o) {
             return 1;
         }
     }
+    // The terminal gets warnings and errors; --verbose and the log file get every line.
+    engine::Debug::SetTerminalLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     if (!o.logFile.empty() && !engine::Debug::SetLogFile(o.logFile)) {
         std::cerr << "slots: cannot write the log file " << o.logFile << "\n";
         return 2;

@@ -59,11 +59,6 @@ LogBuffer& logBuffer() {
     return b;
 }
 
-void WriteStderr(engine::LogLevel level, const std::string& line) {
-    const char* prefix = level == engine::LogLevel::Error ? "error: " : level == engine::LogLevel::Warning ? "warning: " : "";
-    std::cerr << prefix << line << '\n';
-}
-
 json Load(const json& req) {
     const std::string scene = Automation::StringArg(req, "scene");
     if (!engine::SceneManager::IsRegistered(scene)) {
@@ -239,7 +234,7 @@ void Automation::Install() {
             while (buf.lines.size() > LogBuffer::Capacity) buf.lines.pop_front();
         }
         if (buf.forward) buf.forward(level, line);
-        else WriteStderr(level, line);
+        else engine::Debug::WriteTerminal(level, line);
     });
     // Only `clock` moves the device clock from here on.
     engine::DeviceClock::Freeze(true);

@@ -14,6 +14,7 @@
 #include "consent/RateUsPopupController.h"
 #include "minigames/CSAlertServices.h"
 #include "platform/net/Http.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/sdk/analytics/AnalyticsBackend.h"
 #include "platform/sdk/consent/LocalConsentDialog.h"
@@ -74,12 +75,19 @@ RemoteForAds& ForAds() {
 
 remote_sdk::LocalRemoteConfig& RemoteSource() { return LocalRemoteSource(); }
 
-// A command-line address is kept in the settings; an empty one forgets it.
+// A command-line address is kept in the settings; an empty one forgets it. One kept by an
+// older version with a user name or password in it is forgotten: it would reach the log.
 std::string KeptSetting(const char* key, const std::string& given) {
     if (!given.empty()) {
         engine::Prefs::SetString(key, given == "none" ? "" : given);
     }
-    return engine::Prefs::GetString(key, "");
+    std::string kept = engine::Prefs::GetString(key, "");
+    if (!kept.empty() && net::HasUserInfo(kept)) {
+        engine::Debug::LogWarning(std::string("The kept address \"") + key + "\" carries a user name or password: forgotten");
+        engine::Prefs::DeleteKey(key);
+        kept.clear();
+    }
+    return kept;
 }
 
 json RemoteState() {
