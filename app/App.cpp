@@ -26,7 +26,10 @@
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
 #include "app/StoreAutomation.h"
+#include "ads/AdsMessage.h"
 #include "economy/CSNumberCulture.h"
+#include "economy/CSTimerManager.h"
+#include "platform/net/Http.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
 #include "app/ServicesSetup.h"
@@ -112,6 +115,8 @@ float FramePeriod() {
 }
 
 int Shutdown(int code) {
+    // A request to a server that never answers must not hold the exit.
+    net::Http::AbortAll();
     engine::Engine::SendQuit();
     engine::Engine::Reset();
     engine::Audio::Close();
@@ -297,11 +302,31 @@ int RunApp(const Options& o) {
             return 1;
         }
     }
+    // The terminal gets warnings and errors; --verbose and the log file get every line.
+    engine::Debug::SetTerminalLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     if (!o.logFile.empty() && !engine::Debug::SetLogFile(o.logFile)) {
         std::cerr << "slots: cannot write the log file " << o.logFile << "\n";
         return 2;
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
+    // Two games on one folder would save over each other's record and journal: the second
+    // one stops before it reads anything there.
+    std::string lockError;
+    switch (engine::DataFolder::Lock(&lockError)) {
+        case engine::DataFolder::LockStatus::Locked:
+            break;
+        case engine::DataFolder::LockStatus::Busy: {
+            const std::string message = "the game is already running with the data folder " + engine::DataFolder::Path().string();
+            std::cerr << "slots: " << message << "\n";
+            const bool window = !o.automation && !o.headless && o.screenshot.empty() && DisplayNamed();
+            if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Slots", ("The " + message + ".").c_str(), nullptr);
+            return kDataFolderInUse;
+        }
+        case engine::DataFolder::LockStatus::Unavailable:
+            engine::Debug::LogWarning("cannot lock the data folder " + engine::DataFolder::Path().string() + " (" +
+                                      lockError + "); running without the lock");
+            break;
+    }
     if (o.seed) engine::Random::Seed(*o.seed);
     if (!ApplyNumberCulture(o.culture)) return 2;
     const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
@@ -326,6 +351,8 @@ int RunApp(const Options& o) {
     }
     SetAdsForAutomation(o.automation);
     SetUpServices(o);
+    // A timed reward refused for the device clock says so in the game's notice card.
+    CSTimerManager::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.

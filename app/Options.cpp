@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/net/Http.h"
+
 namespace app {
 namespace {
 
@@ -26,7 +28,8 @@ constexpr OptionDoc kOptions[] = {
     {"--time", "SECONDS", "with --screenshot: step the game this long first; with --headless: run this long, then exit"},
     {"--size", "WxH", "logical screen size in pixels (default 1080x1920)"},
     {"--automation", "", "read JSON commands on stdin, answer on stdout (see docs/AUTOMATION.md)"},
-    {"--log", "FILE", "also write the log to FILE"},
+    {"--log", "FILE", "also write the whole log to FILE"},
+    {"--verbose", "", "show every log line on the terminal (default: warnings and errors only)"},
     {"--assets", "DIR", "read the game's assets from DIR"},
     {"--sounds", "DIR", "read the game's sounds (<name>.wav) from DIR"},
     {"--ask-consent", "", "without a window too: ask for privacy consent as a first start does (default: nothing allowed)"},
@@ -49,6 +52,16 @@ bool ParseSeconds(const std::string& text, float& out) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Why a service address given on the command line is refused ("" when it is good, and for
+// "none"). The address itself is never echoed: it may carry a password.
+std::string AddressRefusal(const std::string& option, const std::string& url) {
+    if (url == "none") return "";
+    if (net::HasUserInfo(url))
+        return option + ": an address with a user name or password is refused; give the server's address alone";
+    if (const std::string why = net::Http::Refusal(url); !why.empty()) return option + ": " + why;
+    return "";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -142,12 +155,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.soundsDir = value;
         } else if (name == "--ask-consent") {
             o.askConsent = true;
-        } else if (name == "--remote-config") {
-            o.remoteConfigUrl = value;
-        } else if (name == "--stats-url") {
-            o.statsUrl = value;
-        } else if (name == "--analytics-url") {
-            o.analyticsUrl = value;
+        } else if (name == "--verbose") {
+            o.verbose = true;
+        } else if (name == "--remote-config" || name == "--stats-url" || name == "--analytics-url") {
+            if (std::string why = AddressRefusal(name, value); !why.empty()) {
+                r.error = std::move(why);
+                return r;
+            }
+            (name == "--remote-config" ? o.remoteConfigUrl : name == "--stats-url" ? o.statsUrl : o.analyticsUrl) = value;
         }
     }
     if (o.time && o.screenshot.empty() && !o.headless)
@@ -165,6 +180,9 @@ std::string HelpText(const std::string& program) {
         else left += "  ";
         out << left << d.text << "\n";
     }
+    out << "Exit codes: 0 done, 1 a failure while running, 2 a bad command line or no display,\n"
+        << "3 game data that cannot be found or used, 4 the game is already running with the\n"
+        << "same data folder.\n";
     return out.str();
 }
 

@@ -19,6 +19,7 @@ struct Options {
     std::string screenshot;     // PNG to write after `time` seconds, then exit
     std::optional<float> time;  // seconds to step before the screenshot (or before a headless run ends)
     std::string logFile;
+    bool verbose = false;       // every log line on the terminal, not only warnings and errors
     std::string assetsDir;
     std::string soundsDir;
     bool askConsent = false;    // offscreen runs ask for consent too

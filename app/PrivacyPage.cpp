@@ -5,6 +5,7 @@
 #include "consent/GDPRConsent.h"
 #include "consent/NetworkStatsSender.h"
 #include "platform/engine/Object.h"
+#include "platform/net/Http.h"
 #include "platform/sdk/advertisingid/AdvertisingIdProvider.h"
 #include "platform/sdk/analytics/AnalyticsBackend.h"
 #include "platform/sdk/DialogKit.h"
@@ -40,9 +41,10 @@ public:
     }
 };
 
+// Scheme, host and path only: a collector's query may hold its key.
 std::string CollectorLine() {
     const std::string& url = LocalAnalyticsBackend().collector.url;
-    return url.empty() ? "No analytics collector is set." : "The same events are sent to: " + url;
+    return url.empty() ? "No analytics collector is set." : "The same events are sent to: " + net::DisplayAddress(url);
 }
 
 }  // namespace
@@ -59,7 +61,8 @@ void OpenPrivacyPage() {
 
     engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {1020.0f, 1500.0f}, {0.95f, 0.95f, 0.97f, 1.0f});
     Label("Title", panel, "Privacy", {0.0f, 660.0f}, {940.0f, 100.0f}, 72, kInk, true);
-    const std::string server = NetworkStatsSender::baseUrl.empty() ? "no stats server is set" : NetworkStatsSender::baseUrl;
+    // Scheme, host and path only: a query may hold the server's key.
+    const std::string server = NetworkStatsSender::baseUrl.empty() ? "no stats server is set" : net::DisplayAddress(NetworkStatsSender::baseUrl);
     const struct {
         const char* name;
         std::string text;

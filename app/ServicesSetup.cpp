@@ -14,6 +14,7 @@
 #include "consent/RateUsPopupController.h"
 #include "minigames/CSAlertServices.h"
 #include "platform/net/Http.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/sdk/analytics/AnalyticsBackend.h"
 #include "platform/sdk/consent/LocalConsentDialog.h"
@@ -21,6 +22,7 @@
 #include "platform/storage/Prefs.h"
 #include "services/FirebaseInitializer.h"
 #include "services/FirebaseLogger.h"
+#include "minigames/CSTopPanel.h"
 #include "services/FirebaseRemoteConfigController.h"
 
 namespace app {
@@ -73,19 +75,26 @@ RemoteForAds& ForAds() {
 
 remote_sdk::LocalRemoteConfig& RemoteSource() { return LocalRemoteSource(); }
 
-// A command-line address is kept in the settings; an empty one forgets it.
+// A command-line address is kept in the settings; an empty one forgets it. One kept by an
+// older version with a user name or password in it is forgotten: it would reach the log.
 std::string KeptSetting(const char* key, const std::string& given) {
     if (!given.empty()) {
         engine::Prefs::SetString(key, given == "none" ? "" : given);
     }
-    return engine::Prefs::GetString(key, "");
+    std::string kept = engine::Prefs::GetString(key, "");
+    if (!kept.empty() && net::HasUserInfo(kept)) {
+        engine::Debug::LogWarning(std::string("The kept address \"") + key + "\" carries a user name or password: forgotten");
+        engine::Prefs::DeleteKey(key);
+        kept.clear();
+    }
+    return kept;
 }
 
 json RemoteState() {
     json values = json::object();
     for (const auto& [k, v] : Remote::Values()) values[k] = v;
     json state = {{"updated", Remote::isUpdated()}, {"values", values}};
-    state["freeCoins"] = Remote::GetValue<int>("rewarded_coins_amount", 500);
+    state["freeCoins"] = Remote::GetValueInRange("rewarded_coins_amount", 500, 0, CSTopPanel::MOST_REWARDED_COINS);
     if (auto* m = AdNetworks::AdNetworksManager::existing())
         state["interstitialDelay"] = m->settingsDefault->interstitialUnits().adUnit()->intervals.DelayCurrent();
     if (Remote* c = Remote::instance()) state["failedFetches"] = c->failedFetches();

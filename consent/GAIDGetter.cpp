@@ -3,6 +3,7 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/net/Http.h"
 #include "platform/sdk/advertisingid/AdvertisingIdProvider.h"
 
 void GAIDGetter::HookReset() {
@@ -11,6 +12,7 @@ void GAIDGetter::HookReset() {
             _isGaidSet = _isGaidRetrieving = _isWaitingRetry = false;
             _gaid.clear();
             _q.clear();
+            _heldIds.clear();
         });
         return true;
     }();
@@ -44,9 +46,15 @@ void GAIDGetter::_RetrieveGaid() {
 }
 
 void GAIDGetter::SubmitGaid(const std::string& value) {
+    // No identifier is no answer: asking again at once would ask every frame.
+    if (value.empty()) {
+        SubmitError("the advertising id is empty");
+        return;
+    }
     Log("Retrieved GAID ");
+    Remember(value);
     _gaid = value;
-    _isGaidSet = !value.empty();
+    _isGaidSet = true;
     _isGaidRetrieving = false;
     CheckTasksExec();
 }
@@ -66,10 +74,27 @@ void GAIDGetter::SubmitError(const std::string& errorMessage) {
 
 void GAIDGetter::Replace(const std::string& gaid) {
     HookReset();
+    Remember(gaid);
     _gaid = gaid;
     _isGaidSet = !gaid.empty();
     Log("Advertising id replaced");
     CheckTasksExec();
+}
+
+void GAIDGetter::Remember(const std::string& gaid) {
+    if (gaid.empty()) return;
+    for (const std::string& id : _heldIds)
+        if (id == gaid) return;
+    _heldIds.push_back(gaid);
+}
+
+std::string GAIDGetter::Mask(std::string text) {
+    static const std::string shown = "<advertising id>";
+    for (const std::string& id : _heldIds)
+        for (const std::string& form : {id, net::PercentEncode(id)})
+            for (auto at = text.find(form); at != std::string::npos; at = text.find(form, at + shown.size()))
+                text.replace(at, form.size(), shown);
+    return text;
 }
 
 void GAIDGetter::ExecuteOnGaid(std::function<void()> task) {

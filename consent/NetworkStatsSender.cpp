@@ -51,14 +51,38 @@ void NetworkStatsSender::_SubmitEvent(const std::string& parameters) {
     });
 }
 
+std::string NetworkStatsSender::ShownRequest(const std::string& url) {
+    // The base address may carry a user or a key: only its redacted form is shown. What the
+    // game appended is its own, but for the advertising id.
+    std::string shown = url.rfind(baseUrl, 0) == 0 && !baseUrl.empty()
+                            ? net::RedactedAddress(baseUrl) + url.substr(baseUrl.size())
+                            : net::RedactedAddress(url);
+    return GAIDGetter::Mask(std::move(shown));
+}
+
+std::string NetworkStatsSender::ShownResponse(const std::string& body) {
+    // The server's words, on one line: an echo of the query must not show the advertising id,
+    // and a long or multi-line answer must not flood or forge log lines.
+    std::string text = GAIDGetter::Mask(body);
+    const bool cut = text.size() > MaxLoggedResponse;
+    if (cut) {
+        std::size_t end = MaxLoggedResponse;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // no half character
+        text.resize(end);
+    }
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) out += '?';
+        else out += c;
+    }
+    if (cut) out += "... (" + std::to_string(body.size()) + " bytes)";
+    return out;
+}
+
 void NetworkStatsSender::SendEvent(const std::string&, const std::string& url) {
-    // The advertising id stays out of the log.
-    std::string shown = url;
-    const std::string id = net::PercentEncode(GAIDGetter::gaid());
-    if (!id.empty())
-        for (auto at = shown.find(id); at != std::string::npos; at = shown.find(id, at))
-            shown.replace(at, id.size(), "<advertising id>");
-    Log("RequestString = " + shown);
+    Log("RequestString = " + ShownRequest(url));
     Log("Send Request ");
     ++_sent;
     net::RequestOptions o;
@@ -69,9 +93,9 @@ void NetworkStatsSender::SendEvent(const std::string&, const std::string& url) {
         if (!s) return;
         if (!r.ok) {
             ++s->_failed;
-            s->Log("= Request Error: " + r.error);
+            s->Log("= Request Error: " + GAIDGetter::Mask(r.error));
         } else {
-            s->Log("= Request responce: " + r.body.substr(0, 200));
+            s->Log("= Request responce: " + ShownResponse(r.body));
         }
     }, o);
     Log("Send Request SENDED");

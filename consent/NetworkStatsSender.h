@@ -45,6 +45,13 @@ public:
 
     static std::string _StatsStringParameter(const std::string& name, const std::string& value);
 
+    // How a request and the server's answer appear in the log: no user information, no value
+    // of the base address's query, no advertising id this run has held; the answer on one
+    // line, cut after MaxLoggedResponse bytes.
+    static constexpr std::size_t MaxLoggedResponse = 200;
+    static std::string ShownRequest(const std::string& url);
+    static std::string ShownResponse(const std::string& body);
+
 protected:
     bool CheckConditions() override;
     void SendEvent(const std::string& name, const std::string& parameters) override;

@@ -98,7 +98,10 @@ std::string CSBankCoinPanel::Format(float value) const {
 }
 
 void CSBankCoinPanel::ValueChanged() {
-    if (CSGameSettings::instance) CSGameSettings::instance->set_coins(_bank);
+    if (CSGameSettings::instance) {
+        CSGameSettings::instance->set_coins(_bank);
+        _bank = CSGameSettings::instance->coins();  // a refused balance is not held either
+    }
     bankValueChanged.Invoke(this);
 }
 

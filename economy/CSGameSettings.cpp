@@ -1,7 +1,11 @@
 #include "economy/CSGameSettings.h"
 
+#include <cmath>
+#include <string>
+
 #include "economy/CSTime.h"
 #include "platform/audio/Audio.h"
+#include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 
 std::filesystem::path CSGameSettings::FilePath() { return engine::DataFolder::File(CSSaveFile::FileName); }
@@ -57,6 +61,13 @@ void CSGameSettings::AddTimer(const CSTimerData& timer) {
     Save();
 }
 
+void CSGameSettings::AddTimer(const CSTimerData& timer, const std::function<void()>& alongWith) {
+    data.timers.insert_or_assign(timer.key, timer);
+    const int before = saveCount_;
+    if (alongWith) alongWith();
+    if (saveCount_ == before) Save();
+}
+
 void CSGameSettings::RemoveTimer(const std::string& key) {
     if (data.timers.erase(key) > 0) Save();
 }
@@ -100,6 +111,12 @@ void CSGameSettings::set_ads(bool value) {
     Save();
 }
 void CSGameSettings::set_coins(float value) {
+    // The bank never takes a balance that is not a finite amount of 0 or more.
+    if (!std::isfinite(value) || value < 0.0f) {
+        engine::Debug::LogError("coin balance " + std::to_string(value) + " refused; the balance stays " +
+                                std::to_string(data.coins));
+        return;
+    }
     data.coins = value;
     Save();
 }

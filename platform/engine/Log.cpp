@@ -1,11 +1,21 @@
 #include "platform/engine/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 namespace engine {
 namespace {
+
+// Recursive: a sink may itself write a line.
+std::recursive_mutex& lock() {
+    static std::recursive_mutex* m = new std::recursive_mutex();  // threads may still log while the process ends
+    return *m;
+}
+
+std::atomic<LogLevel> terminalLevel{LogLevel::Info};
 
 Debug::Sink& sink() {
     static Debug::Sink s;
@@ -29,6 +39,7 @@ const char* prefix(LogLevel level) {
 
 void Debug::Write(LogLevel level, std::string_view line) {
     std::string text(line);
+    std::lock_guard guard(lock());
     if (auto& f = logFile()) {
         *f << prefix(level) << text << '\n';
         f->flush();
@@ -36,17 +47,27 @@ void Debug::Write(LogLevel level, std::string_view line) {
     if (sink()) {
         sink()(level, text);
     } else {
-        std::fprintf(stderr, "%s%s\n", prefix(level), text.c_str());
+        WriteTerminal(level, text);
     }
 }
 
+void Debug::WriteTerminal(LogLevel level, std::string_view line) {
+    if (level < terminalLevel.load()) return;
+    std::lock_guard guard(lock());
+    std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
+}
+
+void Debug::SetTerminalLevel(LogLevel lowest) { terminalLevel.store(lowest); }
+
 Debug::Sink Debug::SetSink(Sink s) {
+    std::lock_guard guard(lock());
     Sink old = std::move(sink());
     sink() = std::move(s);
     return old;
 }
 
 bool Debug::SetLogFile(const std::string& path) {
+    std::lock_guard guard(lock());
     if (path.empty()) {
         logFile().reset();
         return true;
@@ -69,12 +90,14 @@ LogCapture::LogCapture(bool forward) {
 LogCapture::~LogCapture() { Debug::SetSink(std::move(previous_)); }
 
 std::vector<std::string> LogCapture::take() {
+    std::lock_guard guard(lock());
     std::vector<std::string> out;
     out.swap(lines_);
     return out;
 }
 
 bool LogCapture::contains(std::string_view fragment) const {
+    std::lock_guard guard(lock());
     for (const auto& l : lines_)
         if (l.find(fragment) != std::string::npos) return true;
     return false;

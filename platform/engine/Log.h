@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,7 +9,9 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
-// The diagnostic log. Lines go to the sink (stderr by default); the player never sees them.
+// The diagnostic log. Lines go to the sink (the terminal, stderr, by default) and to the log
+// file when one is set; the player never sees them. Any thread may write: one lock orders
+// every write, so lines never interleave and a sink is never called from two threads at once.
 class Debug {
 public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
@@ -22,7 +25,34 @@ public:
     static Sink SetSink(Sink sink);
     // Sends every line to this file as well as to the sink (empty path: stop).
     static bool SetLogFile(const std::string& path);
+
+    // The terminal shows lines of this level and above (default: every line). Sinks and the
+    // log file still get every line.
+    static void SetTerminalLevel(LogLevel lowest);
+    // Writes a line to the terminal (stderr) as the default sink does, under the same filter;
+    // for sinks that forward there.
+    static void WriteTerminal(LogLevel level, std::string_view line);
 };
+
+// Runs `f`; an exception it throws stops there and is logged as an error naming `what` (a
+// hook, a callback). The frame loop calls game code through this, so that one faulty component
+// can neither end the frame nor abort the process.
+template <typename F>
+void Guarded(std::string_view what, F&& f) noexcept {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        try {
+            Debug::LogError(std::string(what) + " threw: " + e.what() + "; the game carries on");
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            Debug::LogError(std::string(what) + " threw an unknown exception; the game carries on");
+        } catch (...) {
+        }
+    }
+}
 
 // Collects every log line written while it lives (and still forwards them to the previous sink
 // when asked to). Tests use it to check the exact diagnostic lines.
@@ -33,8 +63,9 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // Read them while no other thread writes (after its work is done), or use take().
     const std::vector<std::string>& lines() const { return lines_; }
-    // The lines collected since the last call, then forgets them.
+    // The lines collected since the last call, then forgets them; safe while others write.
     std::vector<std::string> take();
     bool contains(std::string_view fragment) const;
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <list>
@@ -37,13 +38,22 @@ Shared& State() {
     return *s;
 }
 
-// Worker threads, joined when they are done and when the process ends.
+// Transfers in flight, so that quitting can wake them and cut them short.
+struct InFlight {
+    std::mutex mutex;
+    std::set<CURLM*> transfers;
+    bool aborting = false;  // under `mutex`
+};
+InFlight& TheInFlight() {
+    static InFlight* f = new InFlight();  // workers may still read it while the process ends
+    return *f;
+}
+
+// Worker threads, joined when they are done and when the process ends; the transfers still
+// running then are cut short first.
 class Workers {
 public:
-    ~Workers() {
-        for (auto& w : threads_)
-            if (w.thread.joinable()) w.thread.join();
-    }
+    ~Workers() { AbortAndJoin(); }
     void Start(std::function<void()> work) {
         std::lock_guard lock(mutex_);
         for (auto it = threads_.begin(); it != threads_.end();) {
@@ -60,6 +70,21 @@ public:
                                 done->store(true);
                             }),
                             done});
+    }
+    // No worker starts meanwhile: a request made during it waits, then runs normally.
+    void AbortAndJoin() {
+        std::lock_guard lock(mutex_);
+        InFlight& f = TheInFlight();
+        {
+            std::lock_guard flight(f.mutex);
+            f.aborting = true;
+            for (CURLM* m : f.transfers) curl_multi_wakeup(m);
+        }
+        for (auto& w : threads_)
+            if (w.thread.joinable()) w.thread.join();
+        threads_.clear();
+        std::lock_guard flight(f.mutex);
+        f.aborting = false;
     }
 
 private:
@@ -151,6 +176,47 @@ std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
     return n;
 }
 
+// Runs one transfer to its end, or until quitting cuts it short (the second value).
+std::pair<CURLcode, bool> Transfer(CURL* curl) {
+    CURLM* multi = curl_multi_init();
+    if (!multi) return {CURLE_OUT_OF_MEMORY, false};
+    curl_multi_add_handle(multi, curl);
+    InFlight& f = TheInFlight();
+    bool aborted = false;
+    {
+        std::lock_guard lock(f.mutex);
+        aborted = f.aborting;
+        f.transfers.insert(multi);
+    }
+    CURLcode code = CURLE_OK;
+    while (!aborted) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left))
+                if (m->msg == CURLMSG_DONE) code = m->data.result;
+            break;
+        }
+        {
+            std::lock_guard lock(f.mutex);
+            aborted = f.aborting;
+        }
+        // Returns on activity, on the transfer's own timers, or when quitting wakes it.
+        if (!aborted) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    {
+        std::lock_guard lock(f.mutex);
+        f.transfers.erase(multi);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return {code, aborted};
+}
+
 // A POST's body and content type; absent for a GET.
 struct Upload {
     std::string body;
@@ -187,10 +253,14 @@ Response Perform(const std::string& url, const RequestOptions& options, bool all
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body.size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, upload->body.data());
     }
-    const CURLcode code = curl_easy_perform(curl);
+    const auto [code, aborted] = Transfer(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
+    if (aborted) {
+        r.error = "cut short: the game is quitting";
+        return r;
+    }
     if (sink.overflow) {
         r.error = "the answer is longer than " + std::to_string(options.maxBodyBytes) + " bytes";
     } else if (code != CURLE_OK) {
@@ -210,6 +280,72 @@ void Finish(std::uint64_t generation, Completion done, Response response) {
 }
 
 }  // namespace
+
+namespace {
+
+// One part of a parsed address; "" when it is absent.
+std::string Part(CURLU* u, CURLUPart part) {
+    char* text = nullptr;
+    std::string out;
+    if (curl_url_get(u, part, &text, 0) == CURLUE_OK && text) out = text;
+    curl_free(text);
+    return out;
+}
+
+struct Address {
+    bool ok = false;
+    bool userInfo = false;
+    std::string display;  // scheme://host[:port]/path
+    std::string query;
+};
+Address ParseAddress(const std::string& url) {
+    Address a;
+    CURLU* u = curl_url();
+    if (!u) return a;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* probe = nullptr;
+        // A user or password part, even an empty one ("https://@host/", "https://:x@host/").
+        for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD}) {
+            if (curl_url_get(u, part, &probe, 0) == CURLUE_OK) a.userInfo = true;
+            curl_free(probe);
+            probe = nullptr;
+        }
+        const std::string scheme = Part(u, CURLUPART_SCHEME), host = Part(u, CURLUPART_HOST), port = Part(u, CURLUPART_PORT);
+        a.display = scheme + "://" + host + (port.empty() ? "" : ":" + port) + Part(u, CURLUPART_PATH);
+        a.query = Part(u, CURLUPART_QUERY);
+        a.ok = !scheme.empty() && !host.empty();
+    }
+    curl_url_cleanup(u);
+    return a;
+}
+
+}  // namespace
+
+bool HasUserInfo(const std::string& url) { return ParseAddress(url).userInfo; }
+
+std::string DisplayAddress(const std::string& url) {
+    const Address a = ParseAddress(url);
+    return a.ok ? a.display : "";
+}
+
+std::string RedactedAddress(const std::string& url) {
+    const Address a = ParseAddress(url);
+    if (!a.ok) return "";
+    std::string out = a.display;
+    if (a.query.empty()) return out;
+    out += '?';
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(a.query.find('&', at), a.query.size());
+        const std::string item = a.query.substr(at, end - at);
+        const std::size_t eq = item.find('=');
+        out += eq == std::string::npos ? std::string("***") : item.substr(0, eq) + "=***";  // a bare item may be a key too
+        if (end == a.query.size()) break;
+        out += '&';
+        at = end + 1;
+    }
+    return out;
+}
 
 std::string Http::Refusal(const std::string& url) {
     const Parsed p = Parse(url);
@@ -269,6 +405,8 @@ bool Http::IsUnreachable(const std::string& url) {
 }
 
 std::size_t Http::Pending() { return State().pending.load(); }
+
+void Http::AbortAll() { TheWorkers().AbortAndJoin(); }
 
 void Http::DeliverCompleted() {
     Shared& s = State();

@@ -40,6 +40,11 @@ public:
     // Requests started whose completion has not run yet.
     static std::size_t Pending();
 
+    // Cuts short every transfer in flight and waits for its worker to end: the game calls it
+    // as it quits, so that a server that never answers cannot hold the exit for the length of
+    // a timeout. Those requests fail ("cut short: the game is quitting"); later ones run as usual.
+    static void AbortAll();
+
     // Runs the completions that arrived; the hidden host calls it once per frame.
     static void DeliverCompleted();
 
@@ -48,6 +53,16 @@ public:
     static void SetUnreachable(const std::string& prefix, bool unreachable);
     static bool IsUnreachable(const std::string& url);
 };
+
+// Whether `url` names a user (with or without a password) before its host.
+bool HasUserInfo(const std::string& url);
+// The address as the player may see it: scheme, host, port and path only; never the user
+// information, the query or the fragment, which may hold credentials or keys. "" when `url`
+// is not a valid address.
+std::string DisplayAddress(const std::string& url);
+// The address fit for a log line: the display address, then the query with its names kept
+// and every value (and every item without a name) replaced by "***".
+std::string RedactedAddress(const std::string& url);
 
 // RFC 3986 percent-encoding: everything but A-Z a-z 0-9 - . _ ~ becomes %XX (UTF-8 bytes).
 std::string PercentEncode(std::string_view text);

@@ -2,6 +2,7 @@
 // events a loopback collector, only with the player's analytics consent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -85,7 +86,10 @@ TEST(StatsEndToEnd, AnUnreachableStatsServerFailsTheReportsUntilItIsBack) {
     EXPECT_EQ(failed["services"]["analytics"]["sentReports"], 1);
     EXPECT_EQ(failed["services"]["analytics"]["failedReports"], 1);
     EXPECT_TRUE(server.Targets().empty()) << "nothing left the machine";
-    EXPECT_NE(d.stderrText().find("= Request Error: the server cannot be reached"), std::string::npos);
+    const json lines = Ok(d, {{"cmd", "log"}})["lines"];
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const json& l) {
+        return l.get<std::string>().find("= Request Error: the server cannot be reached") != std::string::npos;
+    })) << lines.dump();
 
     EXPECT_EQ(Ok(d, {{"cmd", "stats_server"}, {"reachable", true}})["reachable"], true);
     LevelUpAlert(d);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
 
 #include "consent/GAIDGetter.h"
 #include "consent/NetworkStatsSender.h"
@@ -174,4 +175,97 @@ TEST_F(ConsentTest, TheLocalAdvertisingIdIsKeptUntilReset) {
     const std::string reset = adid_sdk::LocalAdvertisingId::Reset();
     EXPECT_NE(reset, first);
     EXPECT_NE(adid_sdk::LocalAdvertisingId::NewUuid(), adid_sdk::LocalAdvertisingId::NewUuid());
+}
+
+// A report made before the privacy page's reset goes out after it with the old id; a server
+// that echoes the query answers both. Neither id reaches a log line, as it stands or
+// percent-encoded.
+TEST_F(StatsSenderTest, NoAdvertisingIdTheRunHasHeldReachesTheLog) {
+    adid_sdk::ScriptedAdvertisingId provider;
+    adid_sdk::AdvertisingIdProvider::SetCurrent(&provider);
+    server.EchoTargets();
+    engine::LogCapture log;
+    NetworkStatsSender* s = Sender();
+    s->SubmitScore(1, true);
+    ASSERT_EQ(provider.requests.size(), 1u);
+    provider.requests[0].submitGaid("old id/1");  // the report is built now, and waits for consent
+    GAIDGetter::Replace("new+id");
+    s->SubmitScore(2, true);
+    ConsentHub::SetAnalytics(true);
+    const auto targets = Targets(2);
+    ASSERT_EQ(targets.size(), 2u);
+    std::set<std::string> sent;
+    for (const auto& t : targets) sent.insert(Query(t)[1].second);
+    EXPECT_EQ(sent, (std::set<std::string>{"old id/1", "new+id"}));
+    int requests = 0, answers = 0;
+    for (const std::string& line : log.lines()) {
+        for (const std::string id : {"old id/1", "new+id"}) {
+            EXPECT_EQ(line.find(id), std::string::npos) << line;
+            EXPECT_EQ(line.find(net::PercentEncode(id)), std::string::npos) << line;
+        }
+        requests += line.find("RequestString = ") != std::string::npos;
+        answers += line.find("= Request responce: /games/progress?") != std::string::npos;
+        if (line.find("RequestString = ") != std::string::npos || line.find("= Request responce: ") != std::string::npos) {
+            EXPECT_NE(line.find("&gaid=<advertising id>&score="), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(answers, 2);
+    adid_sdk::AdvertisingIdProvider::SetCurrent(nullptr);
+}
+
+// The request line shows the base address without its user or its query's values; the
+// server's answer shows on one line, cut, without the advertising id.
+TEST_F(StatsSenderTest, TheLogShowsNoSecretOfTheAddressAndATameAnswer) {
+    GAIDGetter::Replace("id-7");
+    const std::string query = "progress?game_id=g&gaid=id-7&score=3";
+    struct Request {
+        std::string base, url, shown;
+    } requests[] = {
+        {"https://user:secret@stats.example.com/games/?key=K", "", "https://stats.example.com/games/?key=***" + query},
+        {"https://stats.example.com/games/", "", "https://stats.example.com/games/" + query},
+        {"https://stats.example.com/games/", "https://user:secret@other.example.com/x?gaid=id-7&key=K",
+         "https://other.example.com/x?gaid=***&key=***"},
+    };
+    for (const auto& r : requests) {
+        NetworkStatsSender::baseUrl = r.base;
+        const std::string shown = NetworkStatsSender::ShownRequest(r.url.empty() ? r.base + query : r.url);
+        EXPECT_EQ(GAIDGetter::Mask(shown), shown);
+        EXPECT_EQ(shown, GAIDGetter::Mask(r.shown)) << r.base << " " << r.url;
+    }
+    const std::string e = "\xC3\xA9";
+    const struct {
+        std::string body, shown;
+    } answers[] = {
+        {"stored", "stored"},
+        {"/games/progress?gaid=id-7&x=id-7", "/games/progress?gaid=<advertising id>&x=<advertising id>"},
+        {"line\r\nwarning: forged\ttab", "line\\r\\nwarning: forged?tab"},
+        {std::string(500, 'x'), std::string(200, 'x') + "... (500 bytes)"},
+        {std::string(199, 'x') + e + "tail", std::string(199, 'x') + "... (205 bytes)"},
+        {std::string(198, 'x') + e + "tail", std::string(198, 'x') + e + "... (204 bytes)"},
+    };
+    for (const auto& a : answers) EXPECT_EQ(NetworkStatsSender::ShownResponse(a.body), a.shown) << a.body;
+}
+
+// An answer without an identifier, an error or an empty one, is asked again only after the
+// 5 s wait, not in the next frame.
+TEST_F(ConsentTest, NoIdentifierInTheAnswerWaitsFiveSecondsBeforeAskingAgain) {
+    for (const bool empty : {true, false}) {
+        engine::Engine::Reset();
+        adid_sdk::ScriptedAdvertisingId provider;
+        adid_sdk::AdvertisingIdProvider::SetCurrent(&provider);
+        int ran = 0;
+        GAIDGetter::ExecuteOnGaid([&] { ++ran; });
+        ASSERT_EQ(provider.requests.size(), 1u);
+        if (empty) provider.requests[0].submitGaid("");
+        else provider.requests[0].submitError("no id");
+        EXPECT_FALSE(GAIDGetter::isGaidSet());
+        engine::Engine::run_for(4.9f);
+        EXPECT_EQ(provider.requests.size(), 1u) << (empty ? "empty" : "error");
+        engine::Engine::run_for(0.2f);
+        ASSERT_EQ(provider.requests.size(), 2u) << (empty ? "empty" : "error");
+        provider.requests[1].submitGaid("id-2");
+        EXPECT_EQ(ran, 1);
+        adid_sdk::AdvertisingIdProvider::SetCurrent(nullptr);
+    }
 }

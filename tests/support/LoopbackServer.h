@@ -1,7 +1,8 @@
 #pragma once
 // Tiny HTTP/1.1 servers on 127.0.0.1 for tests. LoopbackServer records each request (method,
-// target, body) and answers every request with the status, headers and body set beforehand;
-// SilentServer takes connections and never answers.
+// target, body) and answers every request with the status, headers and body set beforehand
+// (or with the request's own target, as a server that echoes the query); SilentServer takes
+// connections and never answers.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -65,6 +66,11 @@ public:
         body_ = std::move(body);
         headers_ = std::move(extraHeaders);
     }
+    // From now on every answer's body is the request target ("/path?query") as it came.
+    void EchoTargets() {
+        std::lock_guard lock(mutex_);
+        echo_ = true;
+    }
     std::vector<Request> Requests() const {
         std::lock_guard lock(mutex_);
         return requests_;
@@ -114,10 +120,14 @@ private:
                 std::lock_guard lock(mutex_);
                 const auto sp1 = head.find(' ');
                 const auto sp2 = head.find(' ', sp1 + 1);
-                if (sp1 != std::string::npos && sp2 != std::string::npos)
-                    requests_.push_back({head.substr(0, sp1), head.substr(sp1 + 1, sp2 - sp1 - 1), body});
-                reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " + std::to_string(body_.size()) +
-                        "\r\nConnection: close\r\n" + headers_ + "\r\n" + body_;
+                std::string target;
+                if (sp1 != std::string::npos && sp2 != std::string::npos) {
+                    target = head.substr(sp1 + 1, sp2 - sp1 - 1);
+                    requests_.push_back({head.substr(0, sp1), target, body});
+                }
+                const std::string answer = echo_ ? target : body_;
+                reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " + std::to_string(answer.size()) +
+                        "\r\nConnection: close\r\n" + headers_ + "\r\n" + answer;
             }
             if (delay_ > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(delay_.load()));
             ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -134,6 +144,7 @@ private:
     int status_ = 200;
     std::string body_;
     std::string headers_;
+    bool echo_ = false;
     std::vector<Request> requests_;
 };
 

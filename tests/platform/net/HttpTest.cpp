@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -168,4 +170,56 @@ TEST_F(HttpTest, AFreshWorldHearsNothingOfOlderRequests) {
         return Http::Pending() == 0;
     }));
     EXPECT_FALSE(called);
+}
+
+// Quitting cuts a hung transfer short instead of waiting out its timeout; the network layer
+// works as before afterwards.
+TEST_F(HttpTest, AbortAllCutsHungTransfersShortAndLaterRequestsRun) {
+    test_support::SilentServer silent;
+    net::RequestOptions patient;
+    patient.timeoutSeconds = 60.0f;
+    std::vector<net::Response> got;
+    for (int i = 0; i < 2; ++i) Http::Get(silent.Url("/hang"), [&](const net::Response& r) { got.push_back(r); }, patient);
+    auto aborted = std::async(std::launch::async, [] { Http::AbortAll(); });
+    ASSERT_EQ(aborted.wait_for(std::chrono::seconds(3)), std::future_status::ready)
+        << "AbortAll waited for a request that never ends";
+    ASSERT_TRUE(StepUntil([&] { return got.size() == 2; }));
+    for (const net::Response& r : got) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "cut short: the game is quitting");
+    }
+    server.Answer(200, "after");
+    auto r = Fetch(server.Url("/after"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok) << r->error;
+    EXPECT_EQ(r->body, "after");
+}
+
+// What may be shown to the player and written to the log of a configured address: never a
+// user, a password or a query's values.
+TEST(Addresses, UserInformationAndQueryValuesNeverShow) {
+    struct Case {
+        const char* url;
+        bool userInfo;
+        const char* display;
+        const char* redacted;
+    } cases[] = {
+        {"https://user:secret@stats.example.com/games/?key=K1#top", true, "https://stats.example.com/games/",
+         "https://stats.example.com/games/?key=***"},
+        {"https://user@stats.example.com/games/", true, "https://stats.example.com/games/", "https://stats.example.com/games/"},
+        {"https://:secret@stats.example.com/", true, "https://stats.example.com/", "https://stats.example.com/"},
+        {"https://stats.example.com:8443/games/", false, "https://stats.example.com:8443/games/",
+         "https://stats.example.com:8443/games/"},
+        {"http://127.0.0.1:9000/collect?key=abc&v=2&token", false, "http://127.0.0.1:9000/collect",
+         "http://127.0.0.1:9000/collect?key=***&v=***&***"},
+        {"https://stats.example.com/a@b/games/", false, "https://stats.example.com/a@b/games/",
+         "https://stats.example.com/a@b/games/"},
+        {"https://stats.example.com", false, "https://stats.example.com/", "https://stats.example.com/"},
+        {"not an address", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(net::HasUserInfo(c.url), c.userInfo) << c.url;
+        EXPECT_EQ(net::DisplayAddress(c.url), c.display) << c.url;
+        EXPECT_EQ(net::RedactedAddress(c.url), c.redacted) << c.url;
+    }
 }
