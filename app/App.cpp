@@ -25,6 +25,7 @@
 #include "app/PrefsAutomation.h"
 #include "app/StoreAutomation.h"
 #include "economy/CSNumberCulture.h"
+#include "economy/ScreenScaler.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
 #include "app/ServicesSetup.h"
@@ -303,6 +304,11 @@ int RunApp(const Options& o) {
     }
     SetAdsForAutomation(o.automation);
     SetUpServices(o);
+    if (o.fps) {
+        engine::Object* overlay = engine::Object::Create("FPSDisplay");
+        overlay->AddComponent<CSFPSDisplay>();
+        engine::DontDestroyOnLoad(overlay);
+    }
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.
