@@ -112,6 +112,12 @@ TEST(WindowKeysEndToEnd, SpaceReachesNoReelUnderAnyWindowAndEscapeClosesWhatCanB
          }},
         {"rate-us", [&] { Ok(d, {{"cmd", "rate_us"}}); }, [&] { return Exists(d, "NativePopup"); }, true,
          [&] { Step(d, 0.5); }},
+        {"busy indicator", [&] { Ok(d, {{"cmd", "preloader"}, {"show", true}}); },
+         [&] { return Exists(d, "NativeBusy"); }, false,
+         [&] {
+             Ok(d, {{"cmd", "preloader"}, {"show", false}});
+             Step(d, 0.1);
+         }},
         {"rewarded video", [&] { Tap(d, "Canvas/TopPanel/FreeCoins"); Step(d, 0.1); },
          [&] { return ad() == "rewarded"; }, true,
          [&] { EXPECT_EQ(State(d)["coins"], 5000) << "a video closed early pays nothing"; }},
