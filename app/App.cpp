@@ -26,7 +26,9 @@
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
 #include "app/StoreAutomation.h"
+#include "ads/AdsMessage.h"
 #include "economy/CSNumberCulture.h"
+#include "economy/CSTimerManager.h"
 #include "economy/ScreenScaler.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -327,6 +329,8 @@ int RunApp(const Options& o) {
     }
     SetAdsForAutomation(o.automation);
     SetUpServices(o);
+    // A timed reward refused for the device clock says so in the game's notice card.
+    CSTimerManager::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
     if (o.fps) {
         engine::Object* overlay = engine::Object::Create("FPSDisplay");
         overlay->AddComponent<CSFPSDisplay>();
