@@ -20,7 +20,11 @@ void CSGameStore::OnEnable() {
             ReleaseTiles();
             ShowMessage(text);
         });
-        m->handleSuccessPurchase.Subscribe(this, [this](const purchases::Product*, const CSIAPProduct*) { ReleaseTiles(); });
+        // A success is the latest outcome: an earlier failure's message must not stay over it.
+        m->handleSuccessPurchase.Subscribe(this, [this](const purchases::Product*, const CSIAPProduct*) {
+            ReleaseTiles();
+            ShowMessage("");
+        });
     }
 }
 
@@ -91,6 +95,7 @@ void CSGameStore::ShowMessage(const std::string& text) {
     engine::Object* o = message->gameObject();
     engine::Tweens::cancel(o);
     message->set_text(text);
+    if (text.empty()) return;
     engine::Ref<engine::Text> label(message);
     engine::Tweens::delayedCall(o, messageSeconds, [label] {
         if (label) label->set_text("");
