@@ -107,8 +107,9 @@ std::string TextReport(const Sheet& sheet) {
             out += Row("Bonuses with expanding wilds", Pct(expand / e.bonusChance), s ? Pct(static_cast<double>(s->expandGames) / bonuses) : "-", "");
         }
     }
-    out += Row("Hit frequency", "-", sim([](auto& x) { return x.hitFrequency; }), ci([](auto& x) { return x.hitFrequency; }));
-    out += Row("Line hit frequency", "-", sim([](auto& x) { return x.lineHitFrequency; }), ci([](auto& x) { return x.lineHitFrequency; }));
+    auto exactPct = [](double v) { return std::isnan(v) ? std::string("-") : Pct(v); };
+    out += Row("Hit frequency", exactPct(e.hitFrequency), sim([](auto& x) { return x.hitFrequency; }), ci([](auto& x) { return x.hitFrequency; }));
+    out += Row("Line hit frequency", exactPct(e.lineHitFrequency), sim([](auto& x) { return x.lineHitFrequency; }), ci([](auto& x) { return x.lineHitFrequency; }));
     out += Row("One line pays", Pct(e.lineHitChance), "", "");
     out += Row("Free spin return", Pct(e.freeSpinReturn), "", "");
     if (std::any_of(e.awards.begin(), e.awards.end(), [](const BonusAward& a) { return a.expandChance > 0.0; })) {
@@ -117,9 +118,11 @@ std::string TextReport(const Sheet& sheet) {
     if (e.gambleWinChance > 0.0) {
         out += Row("Gamble deal won", Pct(e.gambleWinChance), "", Format("(a stake returns %.3f %% on average)", 200 * e.gambleWinChance));
     }
+    if (!e.hitWhy.empty()) out += "  (no exact hit frequency: " + e.hitWhy + ")\n";
+    out += Row("Volatility index", Format("%.2f", e.volatilityIndex), f ? Format("%.2f", f->volatilityIndex) : "",
+               Format("(standard deviation %.2f bets exact%s)", e.stdDev, f ? Format(", %.2f simulated", f->stdDev).c_str() : ""));
     if (f) {
         const SimStats& s = sheet.sim->stats;
-        out += Row("Volatility index", "-", Format("%.2f", f->volatilityIndex), Format("(standard deviation %.2f bets)", f->stdDev));
         out += Row("Largest win", "-", Format("%.1f x bet", s.maxWin), "");
         out += Row("Spins", "", Format("%llu", static_cast<unsigned long long>(s.spins)),
                    Format("%.2f s, %d threads, %.1f M spins/s, seed %llu%s%s", sheet.sim->seconds, sheet.sim->threads,
@@ -201,7 +204,10 @@ nlohmann::json JsonReport(const Sheet& sheet) {
          {{"lineReturn", e.lineReturn}, {"lineHitChance", e.lineHitChance}, {"bonusChance", e.bonusChance},
           {"scatterOdds", e.scatterOdds}, {"kindShare", kinds}, {"lengthShare", e.lengthShare}, {"awards", awards},
           {"freeSpinReturn", e.freeSpinReturn}, {"expandedSpinReturn", e.expandedSpinReturn}, {"bonusCoinReturn", e.bonusCoinReturn},
-          {"freeGameReturn", e.freeGameReturn}, {"totalReturn", e.totalReturn}, {"gambleWinChance", e.gambleWinChance}, {"seconds", e.seconds}}},
+          {"freeGameReturn", e.freeGameReturn}, {"totalReturn", e.totalReturn}, {"gambleWinChance", e.gambleWinChance},
+          {"hitFrequency", std::isnan(e.hitFrequency) ? nlohmann::json() : nlohmann::json(e.hitFrequency)},
+          {"lineHitFrequency", std::isnan(e.lineHitFrequency) ? nlohmann::json() : nlohmann::json(e.lineHitFrequency)},
+          {"stdDev", e.stdDev}, {"volatilityIndex", e.volatilityIndex}, {"seconds", e.seconds}}},
     };
     if (sheet.sim) {
         const SimResult& r = *sheet.sim;
