@@ -402,22 +402,30 @@ std::vector<std::filesystem::path> WriteCharts(const Sheet& sheet, const std::fi
 
 std::string ReadmeFigures(const std::vector<Machine>& machines) {
     std::string out = std::string(kReadmeBegin) + "\n";
-    out += "| Machine | Total bet | Base lines | Bonus coins | Free games | Return to player | Bonus chance | At the highest bet | Under 100 % from a total bet of |\n";
-    out += "|---|---|---|---|---|---|---|---|---|\n";
+    out += "| Machine | Total bet | Base lines | Bonus coins | Free games | Return to player | Hit frequency | Bonus chance | Volatility index | At the highest bet |\n";
+    out += "|---|---|---|---|---|---|---|---|---|---|\n";
     for (const Machine& m : machines) {
         const ExactSheet e = ComputeExact(m, 1);
-        const ExactSheet top = ComputeExact(m, m.data().maxStep);
-        // Bonus coins are fixed amounts: their share falls as the bet grows; the rest does not.
-        const double coinsPerSpin = e.bonusCoinReturn * e.bet.totalBet;
-        const double rest = e.lineReturn + e.freeGameReturn;
-        out += Format("| %s | %d | %.2f %% | %.2f %% | %.2f %% | %.2f %% | %s | %.2f %% (%d) | %s |\n", e.machine.c_str(), e.bet.totalBet, 100 * e.lineReturn,
-                      100 * e.bonusCoinReturn, 100 * e.freeGameReturn, 100 * e.totalReturn, OneIn(e.bonusChance).c_str(), 100 * top.totalReturn,
-                      top.bet.totalBet, rest < 1.0 ? Format("%.0f", coinsPerSpin / (1.0 - rest)).c_str() : "never");
+        const ExactSheet top = ComputeExact(m, m.data().maxStep, false);
+        out += Format("| %s | %d | %.2f %% | %.2f %% | %.2f %% | %.2f %% | %.2f %% | %s | %.2f | %.2f %% (%d) |\n", e.machine.c_str(), e.bet.totalBet, 100 * e.lineReturn,
+                      100 * e.bonusCoinReturn, 100 * e.freeGameReturn, 100 * e.totalReturn, 100 * e.hitFrequency, OneIn(e.bonusChance).c_str(), e.volatilityIndex,
+                      100 * top.totalReturn, top.bet.totalBet);
+    }
+    // Bonus coins are fixed amounts: their share, and with it the return, falls as the bet grows.
+    out += "\n| Machine | Return to player at bet step 1, 2, ... (total bet) |\n";
+    out += "|---|---|\n";
+    for (const Machine& m : machines) {
+        std::string steps;
+        for (int step = 1; step <= m.data().maxStep; ++step) {
+            const ExactSheet e = ComputeExact(m, step, false);
+            steps += Format("%s%.2f %% (%d)", step > 1 ? ", " : "", 100 * e.totalReturn, e.bet.totalBet);
+        }
+        out += "| " + m.name() + " | " + steps + " |\n";
     }
     out += "\n| Machine | Scatters | Chance | Bonus coins | Free spins | Multiplier | Expanding wilds |\n";
     out += "|---|---|---|---|---|---|---|\n";
     for (const Machine& m : machines) {
-        const ExactSheet e = ComputeExact(m, 1);
+        const ExactSheet e = ComputeExact(m, 1, false);
         for (const BonusAward& a : e.awards) {
             out += Format("| %s | %d%s | %s | %.1f | %.2f | %.3f | %.2f %% |\n", e.machine.c_str(), a.scatters, a.scatters == kMostScatters ? " or more" : "",
                           OneIn(a.chance).c_str(), a.coins, a.freeSpins, a.multiplier, 100 * a.expandChance);
