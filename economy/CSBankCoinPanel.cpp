@@ -8,21 +8,21 @@
 #include "platform/ui/ParticleEffect.h"
 
 void CSBankCoinPanel::Awake() {
-    _bank = CSGameSettings::instance ? CSGameSettings::instance->coins() : 0.0f;
-    if (text) text->set_text(Format(_bank));
+    _bank = CSGameSettings::instance ? CSGameSettings::instance->exactCoins() : 0.0;
+    if (text) text->set_text(Format(static_cast<float>(_bank)));
 }
 
 void CSBankCoinPanel::OnDestroy() {
     if (text) engine::Tweens::cancel(text->gameObject());
 }
 
-void CSBankCoinPanel::set_bank(float value) {
-    if (text) text->set_text(Format(value));
+void CSBankCoinPanel::set_bank(double value) {
+    if (text) text->set_text(Format(static_cast<float>(value)));
     _bank = value;
     ValueChanged();
 }
 
-void CSBankCoinPanel::Add(float coins, bool animate) {
+void CSBankCoinPanel::Add(double coins, bool animate) {
     if (animate)
         AddWithAnimation(coins, 1.0f);
     else
@@ -31,9 +31,9 @@ void CSBankCoinPanel::Add(float coins, bool animate) {
 
 void CSBankCoinPanel::Add(float coins, engine::RectTransform* from) { AddWithAnimation(coins, AddParticle(from)); }
 
-void CSBankCoinPanel::AddWithAnimation(float value, float duration) {
+void CSBankCoinPanel::AddWithAnimation(double value, float duration) {
     if (CSSoundManager* sounds = CSSoundManager::instance.get()) sounds->Play("slot_coins");
-    LabelAction(text, _bank, _bank + value, duration);
+    LabelAction(text, static_cast<float>(_bank), static_cast<float>(_bank + value), duration);
     _bank += value;
     ValueChanged();
 }
@@ -55,7 +55,7 @@ std::string CSBankCoinPanel::Format(float value) const {
 }
 
 void CSBankCoinPanel::ValueChanged() {
-    if (CSGameSettings::instance) CSGameSettings::instance->set_coins(_bank);
+    if (CSGameSettings::instance) CSGameSettings::instance->set_exactCoins(_bank);
     bankValueChanged.Invoke(this);
 }
 
@@ -72,11 +72,11 @@ void CSBankCoinPanel::OnDisable() {
 
 void CSBankCoinPanel::HandleSuccessPurchase(const purchases::Product*, const CSIAPProduct*) {
     if (!CSGameSettings::instance) return;
-    _bank = CSGameSettings::instance->coins();
+    _bank = CSGameSettings::instance->exactCoins();
     // A count-up still running would end on the balance from before the purchase.
     if (text) {
         engine::Tweens::cancel(text->gameObject());
-        text->set_text(Format(_bank));
+        text->set_text(Format(static_cast<float>(_bank)));
     }
     bankValueChanged.Invoke(this);
 }

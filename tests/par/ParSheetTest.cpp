@@ -170,6 +170,7 @@ TEST(ParSheet, BonusAwardsAgreeWithTheBonusGames) {
 // 440 x level^2 when a level is reached, and a player stops when the bank cannot pay the bet.
 TEST(ParSheet, PlayersSpendTheirCoinsAndLevelRewards) {
     CSMachineData data = par::Machine::Load("Zombieland", kAssets).data();
+    data.minBet = 20;
     for (CSSymbolData& d : data.data) d.rule.reward.clear();
     for (CSSymbolPercent& p : data.percents) {
         if (p.type == CSSymbolType::SymbolScatter) p.percent = 0.0f;
