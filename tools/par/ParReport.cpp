@@ -183,7 +183,25 @@ std::string TextReport(const Sheet& sheet) {
                       100.0 * static_cast<double>(r.stillPlaying) / static_cast<double>(std::max<std::uint64_t>(1, r.players)), r.meanLevel,
                       r.levelRewardsPerPlayer);
     }
+    if (sheet.days) out += DaysText(*sheet.days);
     return out + "\n";
+}
+
+std::string DaysText(const DaysResult& r) {
+    const DaysOptions& o = r.options;
+    std::string out = Format("\n  Players with the lobby's free coins: %g minutes a day for %d days at bet step %d (%llu players, %.2f s)\n", o.minutesPerDay, o.days,
+                             o.betStep, static_cast<unsigned long long>(r.players), r.seconds);
+    for (std::size_t c = 0; c < r.checkpoints.size(); ++c) {
+        const Quartiles& q = r.balance[c];
+        out += Format("    balance after day %-3d  25 %% %12.0f   median %12.0f   75 %% %12.0f\n", r.checkpoints[c], q.low, q.median, q.high);
+    }
+    out += Format("    ran out at least once: %.2f %%", 100.0 * r.ranOut);
+    if (r.ranOutPlayers > 0) {
+        out += Format("; spins to the first time: 25 %% %.0f, median %.0f, 75 %% %.0f", r.spinsToFirstRunOut.low, r.spinsToFirstRunOut.median, r.spinsToFirstRunOut.high);
+    }
+    out += Format("\n    a day: %.0f spins; free coins: daily %.0f, wheel %.0f, presents %.0f, level-ups %.0f, videos %.0f\n", r.spinsPerDay, r.daily, r.wheel, r.presents,
+                  r.levels, r.videos);
+    return out;
 }
 
 nlohmann::json JsonReport(const Sheet& sheet) {
@@ -228,6 +246,22 @@ nlohmann::json JsonReport(const Sheet& sheet) {
               {"bonusCoins", MomentsJson(s.bonusCoins)}, {"freeGame", MomentsJson(s.freeGame)},
               {"scatters", s.scatters}, {"bonusBy", s.bonusBy}, {"wins", s.wins}, {"chunks", chunks}}},
         };
+    }
+    if (sheet.days) {
+        const DaysResult& r = *sheet.days;
+        nlohmann::json balance = nlohmann::json::array();
+        for (std::size_t c = 0; c < r.checkpoints.size(); ++c) {
+            balance.push_back({{"day", r.checkpoints[c]}, {"q25", r.balance[c].low}, {"median", r.balance[c].median}, {"q75", r.balance[c].high}});
+        }
+        j["days"] = {{"players", r.players},
+                     {"minutesPerDay", r.options.minutesPerDay},
+                     {"days", r.options.days},
+                     {"betStep", r.options.betStep},
+                     {"balance", balance},
+                     {"ranOut", r.ranOut},
+                     {"spinsToFirstRunOut", {{"q25", r.spinsToFirstRunOut.low}, {"median", r.spinsToFirstRunOut.median}, {"q75", r.spinsToFirstRunOut.high}}},
+                     {"spinsPerDay", r.spinsPerDay},
+                     {"freeCoinsPerDay", {{"daily", r.daily}, {"wheel", r.wheel}, {"presents", r.presents}, {"levels", r.levels}, {"videos", r.videos}}}};
     }
     if (sheet.economy) {
         const EconomyResult& r = *sheet.economy;

@@ -38,8 +38,14 @@ data, and a Monte Carlo run of the whole game for the rest.
   --merge          read --json outputs of shards and print their combined sheet
   --gamble N       stake every line win on the card gamble up to N deals (Zombieland,
                    SevenSlots; default 0: never)
-  --players N      also play N players from 2500 coins at the minimum bet until broke
-  --max-spins N    the most spins a player plays (default 100000)
+  --players N      also play N players from 2500 coins at the minimum bet until broke, and
+                   N players who come back every day with the lobby's free coins (daily
+                   reward, wheel, a present every 30 minutes of play, level-up rewards,
+                   free-coins videos when broke) at the bet step of --bet-step
+  --max-spins N    the most spins a player plays until broke (default 100000)
+  --minutes M      minutes of play a day of the players by day (default 30)
+  --days D         days they play (default 30)
+  --videos N       free-coins videos a player watches a day at most, when broke (default 5)
   --json           print one JSON object per machine, one per line, instead of the text sheet
   --svg DIR        write the charts DIR/<machine>_wins.svg and DIR/<machine>_return.svg
   --readme         print the figures block of assets/README.md for the machines given
@@ -125,6 +131,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     par::SimOptions sim;
     par::EconomyOptions economy;
+    par::DaysOptions days;
     std::uint64_t players = 0;
     bool json = false, readme = false, merge = false, progress = isatty(2) != 0;
     std::string svgDir;
@@ -160,6 +167,13 @@ int main(int argc, char** argv) {
                 sim.play.gambleRounds = static_cast<int>(ParseCount(a, value()));
             } else if (a == "--players") {
                 players = ParseCount(a, value());
+            } else if (a == "--minutes") {
+                days.minutesPerDay = ParseNumber(a, value());
+                if (days.minutesPerDay <= 0) throw std::invalid_argument("--minutes: must be above 0");
+            } else if (a == "--days") {
+                days.days = static_cast<int>(std::clamp<std::uint64_t>(ParseCount(a, value()), 1, 3650));
+            } else if (a == "--videos") {
+                days.videosPerDay = static_cast<int>(std::min<std::uint64_t>(ParseCount(a, value()), 1000));
             } else if (a == "--max-spins") {
                 economy.maxSpins = ParseCount(a, value());
             } else if (a == "--json") {
@@ -273,12 +287,12 @@ int main(int argc, char** argv) {
                                  static_cast<unsigned long long>(run.stats.spins), static_cast<unsigned long long>(run.totalSpins));
                 }
                 const par::Machine m = par::Machine::Load(machine, assets);
-                sheets.push_back({par::ComputeExact(m, run.betStep), run, std::nullopt});
+                sheets.push_back({par::ComputeExact(m, run.betStep), run, std::nullopt, std::nullopt});
             }
         } else {
             for (const std::string& name : names) {
                 const par::Machine m = par::Machine::Load(name, assets);
-                par::Sheet sheet{par::ComputeExact(m, sim.betStep), std::nullopt, std::nullopt};
+                par::Sheet sheet{par::ComputeExact(m, sim.betStep), std::nullopt, std::nullopt, std::nullopt};
                 if (sim.spins > 0) {
                     par::SimOptions o = sim;
                     if (progress) {
@@ -290,6 +304,12 @@ int main(int argc, char** argv) {
                 if (players > 0) {
                     economy.players = players;
                     sheet.economy = par::SimulatePlayers(m, economy);
+                    days.players = players;
+                    days.betStep = std::max(1, sim.betStep);
+                    days.seed = economy.seed;
+                    days.threads = economy.threads;
+                    days.lobby = par::LobbyCoins::Load(assets);
+                    sheet.days = par::SimulateDays(m, days);
                 }
                 sheets.push_back(std::move(sheet));
             }
