@@ -247,12 +247,12 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     Ok(d, {{"cmd", "tap"}, {"path", board + "Layout/Collect"}});
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), before + 35 * lineBet + 2500.0f);
 
-    // First free spin: line 8 wins 7 line bets, counted three times.
+    // First free spin: line 8 wins 8 line bets, counted three times.
     Step(d, 1.0 + kReelsStop + 0.1);
     s = State(d);
     EXPECT_EQ(s["freeSpins"], 11);
     EXPECT_EQ(s["lines"], json::array({8}));
-    EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 7 * lineBet);
+    EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 8 * lineBet);
     EXPECT_EQ(s["win"], 0) << "free-spin wins go to the free-game panel";
     // Second: five scatters start nothing and pay nothing; with no result the third free spin
     // follows at once.
@@ -263,18 +263,18 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_EQ(s["spinning"], true);
     EXPECT_EQ(s["lines"], json::array());
     EXPECT_EQ(s["alert"], nullptr);
-    EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 7 * lineBet);
+    EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 8 * lineBet);
     // The remaining spins follow one another; then the total alert.
     const float banked = s["coins"];
     Step(d, 10 * (kReelsStop + 0.1));
     s = State(d);
     EXPECT_EQ(s["freeGame"], false);
     EXPECT_EQ(s["freeSpins"], 0);
-    ASSERT_EQ(s["alert"], json({{"name", "TotalWinAlert"}, {"reward", 3 * 7 * lineBet}}));
+    ASSERT_EQ(s["alert"], json({{"name", "TotalWinAlert"}, {"reward", 3 * 8 * lineBet}}));
     EXPECT_EQ(Find(d, kSpin)["interactable"], true);
     Step(d, 1.6);
     Ok(d, {{"cmd", "tap"}, {"path", "Canvas/Alerts/TotalWinAlert/Content/Board/Panel/Layout/Collect"}});
-    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), banked + 3 * 7 * lineBet);
+    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), banked + 3 * 8 * lineBet);
     Step(d, 0.5);
     EXPECT_EQ(State(d)["alert"], nullptr);
     Ok(d, {{"cmd", "quit"}});
