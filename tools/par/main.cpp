@@ -220,9 +220,12 @@ int main(int argc, char** argv) {
             const std::filesystem::path bonusAssets = isFile ? std::filesystem::absolute(source).parent_path().parent_path().parent_path() : assets;
             std::function<void(const par::TuneStep&)> report;
             if (progress) {
-                report = [&](const par::TuneStep& st) {
-                    std::fprintf(stderr, "\r%-11s round %3d, %5d sheets: return %.3f %%, hit %.2f %%, bonus 1 in %.1f, volatility %.2f ", m.name().c_str(), st.round,
-                                 st.evaluations, 100 * st.sheet.totalReturn, 100 * st.sheet.hitFrequency, 1.0 / st.sheet.bonusChance, st.sheet.volatilityIndex);
+                const bool spread = targets.hitFrequency || targets.volatilityIndex;
+                report = [&, spread](const par::TuneStep& st) {
+                    std::fprintf(stderr, "\r%-11s round %3d, %5d sheets: return %.3f %% (asked %.3f %%), bonus 1 in %.1f", m.name().c_str(), st.round, st.evaluations,
+                                 100 * st.sheet.totalReturn, 100 * targets.totalReturn, 1.0 / st.sheet.bonusChance);
+                    if (spread) std::fprintf(stderr, ", hit %.2f %%, volatility %.2f", 100 * st.sheet.hitFrequency, st.sheet.volatilityIndex);
+                    std::fputs("   ", stderr);
                     std::fflush(stderr);
                 };
             }
@@ -239,9 +242,10 @@ int main(int argc, char** argv) {
             const std::string text = par::TunedJson(source, r.data);
             std::ofstream file(out, std::ios::binary | std::ios::trunc);
             if (!(file << text) || !file.flush()) throw std::runtime_error("cannot write " + out.string());
+            const par::ExactSheet e = par::ComputeExact(par::Machine::FromData(r.data, bonusAssets), targets.betStep);
             std::printf("%s: return %.3f %% at bet step %d, hit %.2f %%, bonus 1 in %.1f, volatility %.2f, pay scale %.4f, %d sheets; wrote %s\n", m.name().c_str(),
-                        100 * r.sheet.totalReturn, targets.betStep, 100 * r.sheet.hitFrequency, 1.0 / r.sheet.bonusChance, r.sheet.volatilityIndex, r.payScale,
-                        r.evaluations, out.string().c_str());
+                        100 * e.totalReturn, targets.betStep, 100 * e.hitFrequency, 1.0 / e.bonusChance, e.volatilityIndex, r.payScale, r.evaluations,
+                        out.string().c_str());
             return 0;
         }
         if (readme) {
