@@ -53,9 +53,10 @@ public:
     // coins above 2^24, this one does not. Every bet and credit goes through it; the record
     // then holds its nearest float. On loading, a record whose coins are not that float was
     // written by someone else and wins.
-    double exactCoins() const { return exactCoins_; }
+    // A record whose coins were written directly, past these setters, wins here too.
+    double exactCoins() const { return data.coins == static_cast<float>(exactCoins_) ? exactCoins_ : static_cast<double>(data.coins); }
     void set_exactCoins(double value);
-    void AddCoins(double delta) { set_exactCoins(exactCoins_ + delta); }
+    void AddCoins(double delta) { set_exactCoins(exactCoins() + delta); }
     // Sets both without saving, for a caller that saves and checks the outcome itself.
     void SetExactCoinsUnsaved(double value);
     static constexpr const char* CoinsFileName = "coins.json";
