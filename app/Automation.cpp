@@ -1,10 +1,12 @@
 #include "app/Automation.h"
 
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,12 +28,16 @@ namespace {
 constexpr int kMaxRequestDepth = 64;
 constexpr double kMaxStepSeconds = 3600.0;
 constexpr double kMaxStepFrames = 3600.0 * 60.0;
+// How long (real seconds) one `settle` may wait for background work, by default and at most.
+constexpr double kDefaultSettleSeconds = 10.0;
+constexpr double kMaxSettleSeconds = 600.0;
 
 using nlohmann::json;
 
 struct Registry {
     std::map<std::string, Automation::Handler> commands;
     std::vector<Automation::StateProvider> providers;
+    std::vector<Automation::BusyProbe> probes;
     bool installed = false;
 };
 
@@ -86,6 +92,50 @@ json Step(const json& req) {
     return {{"time", engine::Time::timeAsDouble()},
             {"realtime", engine::Time::unscaledTimeAsDouble()},
             {"frames", frames}};
+}
+
+// What background work is still running, one entry per busy probe.
+std::vector<std::string> BusyNow() {
+    std::vector<std::string> busy;
+    for (const auto& probe : registry().probes)
+        if (std::string what = probe(); !what.empty()) busy.push_back(std::move(what));
+    return busy;
+}
+
+// Runs frames of 1/60 s until no background work has been running for two checks in a row,
+// one frame apart (so that what a finished worker's completion starts is seen too). While
+// something runs, each frame is followed by a short real-time pause for the workers.
+json Settle(const json& req) {
+    double timeout = kDefaultSettleSeconds;
+    if (req.contains("timeout")) {
+        timeout = Automation::NumberArg(req, "timeout");
+        if (!std::isfinite(timeout) || timeout <= 0.0 || timeout > kMaxSettleSeconds)
+            throw AutomationError("\"timeout\" must be a number of seconds in (0, " +
+                                  std::to_string(static_cast<int>(kMaxSettleSeconds)) + "]");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto waited = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    std::uint64_t frames = 0;
+    for (int quiet = 0;;) {
+        const std::vector<std::string> busy = BusyNow();
+        quiet = busy.empty() ? quiet + 1 : 0;
+        if (quiet >= 2) break;
+        if (!busy.empty()) {
+            if (waited() > timeout) {
+                std::string list;
+                for (const auto& b : busy) list += (list.empty() ? "" : ", ") + b;
+                throw AutomationError("background work still running after " + std::to_string(timeout) +
+                                      " s of real time: " + list);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        engine::Engine::step(1.0f / 60.0f);
+        ++frames;
+    }
+    return {{"time", engine::Time::timeAsDouble()},
+            {"realtime", engine::Time::unscaledTimeAsDouble()},
+            {"frames", frames},
+            {"waited", waited()}};
 }
 
 json Clock(const json& req) {
@@ -144,6 +194,8 @@ bool Automation::HasCommand(const std::string& name) { return registry().command
 
 void Automation::AddStateProvider(StateProvider provider) { registry().providers.push_back(std::move(provider)); }
 
+void Automation::AddBusyProbe(BusyProbe probe) { registry().probes.push_back(std::move(probe)); }
+
 json Automation::State() {
     // coins, level and xp are the saved record's; they read 0 until a provider supplies them.
     json state = {{"scene", engine::SceneManager::activeSceneName()},
@@ -194,6 +246,7 @@ void Automation::Install() {
 
     AddCommand("load", Load);
     AddCommand("step", Step);
+    AddCommand("settle", Settle);
     AddCommand("state", [](const json&) { return json{{"state", State()}}; });
     AddCommand("clock", Clock);
     AddCommand("sounds", Sounds);

@@ -31,6 +31,10 @@ public:
     static void AddCommand(const std::string& name, Handler handler);
     static bool HasCommand(const std::string& name);
     static void AddStateProvider(StateProvider provider);
+    // Background work that `settle` waits for: a probe answers what of it is still running
+    // ("" when nothing is), such as web requests on their worker threads.
+    using BusyProbe = std::function<std::string()>;
+    static void AddBusyProbe(BusyProbe probe);
     // The `state` answer as it stands now.
     static nlohmann::json State();
 

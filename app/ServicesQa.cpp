@@ -7,6 +7,7 @@
 #include "consent/NetworkStatsSender.h"
 #include "platform/net/Http.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSource.h"
+#include "services/FirebaseInitializer.h"
 #include "services/FirebaseRemoteConfigController.h"
 
 namespace app {
@@ -56,6 +57,20 @@ json StatsServerKnobs(const json& req) {
 void InstallServicesQaKnobs() {
     Automation::AddCommand("remote_config", RemoteConfigKnobs);
     Automation::AddCommand("stats_server", StatsServerKnobs);
+    // What `settle` waits for: web requests on their workers, the services' start-up check
+    // (answered on a thread of its own) and the remote fetch that follows it.
+    Automation::AddBusyProbe([] {
+        const std::size_t n = net::Http::Pending();
+        return n ? std::to_string(n) + " web request(s)" : std::string();
+    });
+    Automation::AddBusyProbe([] {
+        const FirebaseInitializer* init = FirebaseInitializer::existing();
+        return init && init->startupPending() ? std::string("the services' start-up check") : std::string();
+    });
+    Automation::AddBusyProbe([] {
+        const FirebaseRemoteConfigController* remote = FirebaseRemoteConfigController::existing();
+        return remote && remote->workPending() ? std::string("the remote configuration fetch") : std::string();
+    });
 }
 
 }  // namespace app

@@ -47,6 +47,7 @@ void FirebaseInitializer::OnResult(int status) {
     if (status != 0) {
         engine::Debug::LogError("Could not resolve all Firebase dependencies: " + StatusName(status));
         engine::Debug::Log("Retry in 3 seconds...");
+        _retryWaiting.store(true);
         _retryRequested.store(true);  // the wait uses the engine: the main loop starts it
         return;
     }
@@ -59,6 +60,7 @@ void FirebaseInitializer::Update() {
     if (!_retryRequested.exchange(false)) return;
     StartCoroutine([](FirebaseInitializer* self) -> engine::Sequence {
         co_await engine::WaitForSeconds(RETRY_SECONDS);
+        self->_retryWaiting.store(false);
         self->_StartInit();
     }(this));
 }

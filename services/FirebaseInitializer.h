@@ -15,6 +15,9 @@ public:
     static constexpr float RETRY_SECONDS = 3.0f;
 
     bool isFirebaseInitialized() const { return _isFirebaseInitialized.load(); }
+    // The start-up check is due, asked for or answered but not yet announced on the main loop;
+    // false once announced and while a failed check waits (in game time) to be tried again.
+    bool startupPending() const { return !_announced && !_retryWaiting.load(); }
 
     // Subscribe to the announcements. A subscriber arriving after one was made is told at
     // once (on the calling thread).
@@ -41,6 +44,7 @@ private:
     std::shared_ptr<Guard> _guard = std::make_shared<Guard>();
     std::atomic<bool> _isFirebaseInitialized{false};
     std::atomic<bool> _retryRequested{false};
+    std::atomic<bool> _retryWaiting{false};  // a failed check waits for its retry
     bool _announced = false;  // main-loop announcement made
     engine::Event<> onFirebaseInitialized;
     // Touched from the SDK's thread and the main loop.

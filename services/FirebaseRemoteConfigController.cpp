@@ -138,6 +138,11 @@ void FirebaseRemoteConfigController::Update() {
         if (t) t();
 }
 
+bool FirebaseRemoteConfigController::workPending() const {
+    const Store& s = TheStore();
+    return _fetching || s.fetchRequested.load() || s.activations.load() != _seenActivation;
+}
+
 void FirebaseRemoteConfigController::ExecuteWhenInited(std::function<void()> action) {
     // Run at once only after the main loop has announced the activation, so that queued
     // actions keep their order behind onUpdated.

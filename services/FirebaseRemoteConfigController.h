@@ -70,6 +70,8 @@ public:
     // planned retry is then no longer needed.
     void FetchDataAsync();
     bool fetching() const { return _fetching; }
+    // A fetch is asked for or on its way, or its values are not yet announced on the main loop.
+    bool workPending() const;
     void FetchComplete(const remote_sdk::FetchResult& result);
 
 private:

@@ -20,6 +20,12 @@ public:
         return _instance.get();
     }
 
+    // The instance if there is one, never creating it (for code that only looks).
+    static T* existing() {
+        HookReset();
+        return _instance.get();
+    }
+
     static void InitInstance() {
         HookReset();
         // An instance destroyed in this frame (typically at shutdown) is not brought back.

@@ -1,7 +1,6 @@
 // The social login of the lobby through the automation driver: shown to a player who never
 // logged in, a login reported to a loopback stats server, hidden for good afterwards.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -19,15 +18,6 @@ namespace {
 void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 json Login(Driver& d) { return State(d)["services"]["login"]; }
 
-// Steps the game while `done` does not hold, giving the services' own threads real time.
-template <typename F>
-void StepUntil(Driver& d, F done) {
-    for (int i = 0; i < 200 && !done(); ++i) {
-        Step(d, 0.05);
-        usleep(10000);
-    }
-}
-
 }  // namespace
 
 TEST(LoginEndToEnd, ALoginFromTheLobbyIsReportedAndHidesTheButtonForGood) {
@@ -37,9 +27,10 @@ TEST(LoginEndToEnd, ALoginFromTheLobbyIsReportedAndHidesTheButtonForGood) {
                                         server.Url("/games/")};
     {
         Driver d(args);
-        Step(d, 0.5);
-        // No remote values here (the fetch fails): the lobby's own default decides.
-        StepUntil(d, [&] { return Login(d)["shown"] == true; });
+        // No remote values here: the button waits for the fetch (which waits for the services'
+        // start-up, answered on a thread); once it has failed the lobby's own default decides.
+        slots_test::StepUntilField(d, "/services/login/shown", true);
+        EXPECT_GE(State(d)["services"]["remote"]["failedFetches"], 1);
         json login = Login(d);
         EXPECT_EQ(login["shown"], true);
         EXPECT_EQ(login["activations"], 0) << "nothing reaches the SDK before consent";
@@ -69,7 +60,7 @@ TEST(LoginEndToEnd, ALoginFromTheLobbyIsReportedAndHidesTheButtonForGood) {
         login = Login(d);
         EXPECT_EQ(login, json({{"button", true}, {"shown", false}, {"pending", false}, {"logins", 1}, {"dialog", false},
                                {"activations", 1}}));
-        StepUntil(d, [&] { return !server.Targets().empty(); });
+        slots_test::StepUntil(d, [&] { return !server.Targets().empty(); }, "the login report to reach the stats server");
         ASSERT_EQ(server.Targets().size(), 1u);
         const std::string target = server.Targets()[0];
         EXPECT_EQ(target.rfind("/games/progress?game_id=", 0), 0u) << target;
@@ -78,8 +69,7 @@ TEST(LoginEndToEnd, ALoginFromTheLobbyIsReportedAndHidesTheButtonForGood) {
         EXPECT_EQ(d.Finish(), 0);
     }
     Driver d(args);
-    Step(d, 0.5);
-    StepUntil(d, [&] { return State(d)["services"]["remote"]["failedFetches"] > 0; });
+    slots_test::StepUntilAtLeast(d, "/services/remote/failedFetches", 1);
     EXPECT_EQ(Login(d)["shown"], false) << "logged in once: hidden in every later run";
     EXPECT_EQ(Login(d)["logins"], 1);
     EXPECT_EQ(Find(d, "Canvas/Login/Button")["active"], false);

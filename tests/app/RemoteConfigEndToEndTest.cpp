@@ -17,17 +17,18 @@ namespace {
 
 void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 
+// A fetch ended one way or the other: values were applied, or it failed.
+bool FetchEnded(const json& s) {
+    const json& r = s["services"]["remote"];
+    return r["updated"] == true || r.value("failedFetches", 0) > 0;
+}
+
 // Opens a machine, waits (in real time: the fetch runs on a worker) until the server has
-// answered and a fetch has ended one way or the other, and answers the remote state.
+// answered and a fetch has ended, and answers the remote state.
 json RemoteState(test_support::LoopbackServer& server, Driver& d) {
     Ok(d, {{"cmd", "load"}, {"scene", "SevenSlots"}});
-    for (int i = 0; i < 200; ++i) {
-        Step(d, 0.05);
-        const json r = State(d)["services"]["remote"];
-        if (r["updated"] == true || r.value("failedFetches", 0) > 0) break;
-        usleep(10000);
-    }
-    Step(d, 0.1);
+    slots_test::StepUntilState(d, FetchEnded, "the remote fetch to end");
+    Step(d, 0.1);  // the main loop announces the values to the scene
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/config.json"});
     return State(d)["services"]["remote"];
 }
@@ -68,7 +69,8 @@ TEST(RemoteConfigEndToEnd, AMalformedConfigurationChangesNothing) {
 TEST(RemoteConfigEndToEnd, TheDriverFailsServesOrRepeatsTheFetch) {
     Driver d;  // no address and no local file: the first fetch fails
     auto remote = [&] { return State(d)["services"]["remote"]; };
-    Step(d, 0.5);
+    // The first fetch waits for the services' start-up check, answered on a thread.
+    slots_test::StepUntilField(d, "/services/remote/failedFetches", 1);
     EXPECT_EQ(remote()["failedFetches"], 1);
 
     Ok(d, {{"cmd", "remote_config"}, {"values", {{"rewarded_coins_amount", 900}, {"inter_delay", "45"}}}, {"fetch", true}});
@@ -88,4 +90,33 @@ TEST(RemoteConfigEndToEnd, TheDriverFailsServesOrRepeatsTheFetch) {
 
     EXPECT_EQ(d.Send({{"cmd", "remote_config"}, {"values", {{"nested", {{"a", 1}}}}}})["ok"], false);
     EXPECT_EQ(d.Send({{"cmd", "remote_config"}, {"fail", "yes"}})["ok"], false);
+}
+
+TEST(RemoteConfigEndToEnd, SettleWaitsForTheStartUpCheckAndASlowFetch) {
+    test_support::LoopbackServer server;
+    server.Answer(200, R"({"rewarded_coins_amount": "750"})");
+    server.AnswerAfter(0.5);  // real seconds: game time would run past it in a few milliseconds
+    Driver d({"--remote-config", server.Url("/config.json")});
+    const json settled = Ok(d, {{"cmd", "settle"}});
+    EXPECT_GE(settled["waited"].get<double>(), 0.5);
+    EXPECT_GT(settled["frames"].get<int>(), 2) << "the start-up check waits two frames before it is asked";
+    EXPECT_EQ(settled["time"], State(d)["time"]);
+    json r = State(d)["services"]["remote"];
+    EXPECT_EQ(r["updated"], true);
+    EXPECT_EQ(r["freeCoins"], 750);
+    EXPECT_EQ(Ok(d, {{"cmd", "settle"}})["frames"], 1) << "nothing running: one frame to be sure";
+
+    // A fetch still on its way when the wait runs out: a failure naming what still runs; a
+    // later settle sees it through.
+    server.AnswerAfter(1.5);
+    Ok(d, {{"cmd", "remote_config"}, {"fetch", true}});
+    const json late = d.Send({{"cmd", "settle"}, {"timeout", 0.2}});
+    EXPECT_EQ(late["ok"], false);
+    EXPECT_NE(late.value("error", "").find("1 web request(s)"), std::string::npos) << late.dump();
+    EXPECT_EQ(Ok(d, {{"cmd", "settle"}})["ok"], true);
+    EXPECT_EQ(server.Targets().size(), 2u);
+    EXPECT_EQ(State(d)["services"]["remote"]["failedFetches"], 0);
+
+    for (const json& bad : {json(0), json(-1), json(601), json("soon")})
+        EXPECT_EQ(d.Send({{"cmd", "settle"}, {"timeout", bad}})["ok"], false) << bad.dump();
 }

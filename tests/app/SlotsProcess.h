@@ -5,13 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,6 +221,67 @@ inline nlohmann::json Ok(Driver& d, const nlohmann::json& request) {
 }
 inline nlohmann::json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
 inline nlohmann::json Find(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "find"}, {"path", path}})["object"]; }
+
+// Waiting for the game's worker threads (web requests, the services' start-up check) while
+// driving it. Game time passes in a few real milliseconds under the driver, so a worker may
+// not have answered after any number of stepped frames: wait for what the test checks instead.
+// Each helper steps `stepSeconds` of game time between looks and gives the worker real time in
+// between; after `realSeconds` of wall time it fails the test with `what`, the last state and
+// the game's stderr.
+struct Wait {
+    double stepSeconds = 0.05;
+    double realSeconds = 30.0;
+};
+
+// Steps until `done` holds (it may look at anything: a loopback server, a file). Answers
+// whether it did.
+inline bool StepUntil(Driver& d, const std::function<bool()>& done, const std::string& what, Wait wait = {}) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait.realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            ADD_FAILURE() << "waited " << wait.realSeconds << " s of real time for " << what << "; the game's state: "
+                          << d.Send({{"cmd", "state"}}).dump() << "\n" << d.stderrText();
+            return false;
+        }
+        const nlohmann::json a = d.Send({{"cmd", "step"}, {"seconds", wait.stepSeconds}});
+        if (a.value("ok", false) != true) {
+            ADD_FAILURE() << "a step failed while waiting for " << what << ": " << a.dump() << "\n" << d.stderrText();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Steps until `done` holds for the game's state; answers that state (the last one seen when
+// the wait failed).
+inline nlohmann::json StepUntilState(Driver& d, const std::function<bool(const nlohmann::json& state)>& done,
+                                     const std::string& what, Wait wait = {}) {
+    nlohmann::json state;
+    StepUntil(d, [&] {
+        state = d.Send({{"cmd", "state"}}).value("state", nlohmann::json());
+        return done(state);
+    }, what, wait);
+    return state;
+}
+
+// A state field by JSON pointer ("/services/remote/failedFetches"), null when absent.
+inline nlohmann::json At(const nlohmann::json& state, const std::string& pointer) {
+    const nlohmann::json::json_pointer p(pointer);
+    return state.contains(p) ? state[p] : nlohmann::json();
+}
+
+// Steps until the state field at `pointer` equals `value`; answers the state.
+inline nlohmann::json StepUntilField(Driver& d, const std::string& pointer, const nlohmann::json& value, Wait wait = {}) {
+    return StepUntilState(d, [&](const nlohmann::json& s) { return At(s, pointer) == value; },
+                          "state" + pointer + " to be " + value.dump(), wait);
+}
+
+// Steps until the count at `pointer` has reached `n` (for counts a later retry may raise).
+inline nlohmann::json StepUntilAtLeast(Driver& d, const std::string& pointer, double n, Wait wait = {}) {
+    return StepUntilState(d, [&](const nlohmann::json& s) { const nlohmann::json v = At(s, pointer); return v.is_number() && v.get<double>() >= n; },
+                          "state" + pointer + " to reach " + nlohmann::json(n).dump(), wait);
+}
 
 // One row of a rigged window (kind names, left to right).
 inline nlohmann::json Row(std::vector<std::string> kinds) { return nlohmann::json(std::move(kinds)); }

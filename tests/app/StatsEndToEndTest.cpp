@@ -1,7 +1,6 @@
 // The level report of a reward alert reaches a loopback stats server, and the analytics
 // events a loopback collector, only with the player's analytics consent.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -30,24 +29,9 @@ void LevelUpAlert(Driver& d) {
     ASSERT_EQ(State(d)["alert"]["name"], "LevelUpAlert");
 }
 
-// Steps the game while waiting (real time) for the server to see `n` requests.
+// Steps the game until the server has seen `n` requests (they go out on workers).
 void WaitForRequests(Driver& d, test_support::LoopbackServer& server, std::size_t n) {
-    for (int i = 0; i < 100 && server.Targets().size() < n; ++i) {
-        Step(d, 0.05);
-        usleep(10000);
-    }
-}
-
-// Steps the game while waiting (real time) until `done` holds for its state.
-template <typename F>
-json WaitForState(Driver& d, F done) {
-    json s = State(d);
-    for (int i = 0; i < 100 && !done(s); ++i) {
-        Step(d, 0.05);
-        usleep(10000);
-        s = State(d);
-    }
-    return s;
+    slots_test::StepUntil(d, [&] { return server.Targets().size() >= n; }, std::to_string(n) + " request(s) to reach the server");
 }
 
 }  // namespace
@@ -59,10 +43,13 @@ TEST(StatsEndToEnd, TheLevelReportGoesOutOnlyWithConsent) {
         Step(d, 0.5);
         Ok(d, {{"cmd", "consent"}, {"analytics", allowed}, {"ads", false}});
         LevelUpAlert(d);
-        WaitForRequests(d, server, 1);
+        if (allowed) WaitForRequests(d, server, 1);
         Ok(d, {{"cmd", "rate_us"}});  // logs "rate_dialog_show"
-        WaitForRequests(d, collector, 1);
+        if (allowed) WaitForRequests(d, collector, 1);
         if (!allowed) {
+            // Nothing may go out: once the background work has settled, a request sent by
+            // mistake would have reached its server.
+            Ok(d, {{"cmd", "settle"}});
             EXPECT_TRUE(server.Targets().empty());
             EXPECT_TRUE(collector.Targets().empty());
             EXPECT_EQ(State(d)["services"]["analytics"]["sentReports"], 0);
@@ -82,7 +69,7 @@ TEST(StatsEndToEnd, TheLevelReportGoesOutOnlyWithConsent) {
         const json event = json::parse(collector.Requests()[0].body);
         EXPECT_EQ(event["name"], "rate_dialog_show");
         EXPECT_EQ(event["params"]["item_id"], 0);
-        const json sent = WaitForState(d, [](const json& st) { return st["services"]["analytics"]["collector"]["sent"] == 1; });
+        const json sent = slots_test::StepUntilField(d, "/services/analytics/collector/sent", 1);
         EXPECT_EQ(sent["services"]["analytics"]["collector"], json({{"configured", true}, {"queued", 0}, {"sent", 1}, {"dropped", 0}}));
     }
 }
@@ -94,7 +81,7 @@ TEST(StatsEndToEnd, AnUnreachableStatsServerFailsTheReportsUntilItIsBack) {
     Ok(d, {{"cmd", "consent"}, {"analytics", true}, {"ads", false}});
     EXPECT_EQ(Ok(d, {{"cmd", "stats_server"}, {"reachable", false}})["reachable"], false);
     LevelUpAlert(d);
-    const json failed = WaitForState(d, [](const json& s) { return s["services"]["analytics"]["failedReports"] == 1; });
+    const json failed = slots_test::StepUntilField(d, "/services/analytics/failedReports", 1);
     EXPECT_EQ(failed["services"]["analytics"]["sentReports"], 1);
     EXPECT_EQ(failed["services"]["analytics"]["failedReports"], 1);
     EXPECT_TRUE(server.Targets().empty()) << "nothing left the machine";

@@ -68,8 +68,11 @@ protected:
     }
     // The stats requests that reached the server, once it has had time to see `n` of them.
     std::vector<std::string> Reports(const test_support::LoopbackServer& at, std::size_t n) {
-        EXPECT_TRUE(StepUntil([&] { return at.Targets().size() >= n && net::Http::Pending() == 0; }));
+        StepUntil([&] { return at.Targets().size() >= n && net::Http::Pending() == 0; },
+                  std::to_string(n) + " stats request(s) to reach the server");
         Frames(30);
+        // A request started meanwhile reaches the server before its completion runs.
+        StepUntil([] { return net::Http::Pending() == 0; }, "the requests started meanwhile to end");
         return at.Targets();
     }
 

@@ -57,8 +57,11 @@ protected:
     }
     // Waits until the server has `n` requests; then a little more, to see that no more come.
     std::vector<std::string> Targets(std::size_t n) {
-        EXPECT_TRUE(StepUntil([&] { return server.Targets().size() >= n && net::Http::Pending() == 0; }));
+        StepUntil([&] { return server.Targets().size() >= n && net::Http::Pending() == 0; },
+                  std::to_string(n) + " request(s) to reach the server");
         for (int i = 0; i < 30; ++i) engine::Engine::step(1.0f / 60.0f);
+        // A request started meanwhile reaches the server before its completion runs.
+        StepUntil([] { return net::Http::Pending() == 0; }, "the requests started meanwhile to end");
         return server.Targets();
     }
     LoopbackServer server;

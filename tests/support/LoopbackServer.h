@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -54,6 +55,9 @@ public:
 
     // "http://127.0.0.1:PORT" followed by `path`.
     std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    // Each answer leaves `seconds` of real time after its request came (a slow server).
+    void AnswerAfter(double seconds) { delay_ = seconds; }
 
     void Answer(int status, std::string body, std::string extraHeaders = "") {
         std::lock_guard lock(mutex_);
@@ -115,6 +119,7 @@ private:
                 reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " + std::to_string(body_.size()) +
                         "\r\nConnection: close\r\n" + headers_ + "\r\n" + body_;
             }
+            if (delay_ > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(delay_.load()));
             ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(c);
         }
@@ -123,6 +128,7 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<double> delay_{0.0};
     std::thread thread_;
     mutable std::mutex mutex_;
     int status_ = 200;
