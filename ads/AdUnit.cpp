@@ -132,7 +132,10 @@ void AdUnit::Show(bool isForced) {
             return;
         case LoadStatus::none:
             Log("Trying to show but not loaded and non loading - Load.");
-            Load();
+            LoadForRequest();
+            break;
+        case LoadStatus::failed:
+            LoadForRequest();
             break;
         default:
             break;
@@ -214,9 +217,19 @@ void AdUnit::RetryLoadAfter(float seconds) {
     AdNetworksHelper* h = helper();
     if (!h) return;
     std::weak_ptr<bool> alive = _alive;
-    Track(h->ActionDelayed([this, alive] {
+    _retryTimer = Track(h->ActionDelayed([this, alive] {
         if (!alive.expired()) Load();
     }, seconds));
+}
+
+void AdUnit::LoadForRequest() {
+    if (_loadStatus != LoadStatus::none && _loadStatus != LoadStatus::failed) return;
+    if (_loadStatus == LoadStatus::failed) Log("Failed - load now for the request");
+    if (_retryTimer) {
+        if (auto* m = _caller()) m->StopCoroutine(_retryTimer);
+        _retryTimer = 0;
+    }
+    Load();
 }
 
 void AdUnit::HideAdBreakScreen() {
@@ -242,7 +255,7 @@ void AdUnit::OnLoadingFailed() {
     } else {
         Log("NO INTERNET - waiting");
         std::weak_ptr<bool> alive = _alive;
-        Track(h->WaitInternetConnection([this, alive] {
+        _retryTimer = Track(h->WaitInternetConnection([this, alive] {
             if (!alive.expired()) Load();
         }));
     }
@@ -273,6 +286,7 @@ void AdUnit::_OnAdsShowTrigger() {
 
 void AdUnit::Dispose() {
     CancelTimers();
+    _retryTimer = 0;
     // Work already under way for this life of the unit does nothing from now on.
     *_alive = false;
     _alive = std::make_shared<bool>(true);

@@ -88,6 +88,9 @@ public:
     virtual void _OnAdsShowTrigger();
 
     bool IsLoaded();
+    // Expires when the unit is destroyed (a dispose keeps it): for those holding a plain
+    // pointer to the unit, such as the ad-break panel.
+    std::weak_ptr<const void> lifetime() const { return _lifetime; }
     std::string GetAdUnitPrefsIdentifier(const std::string& postfix) const;
     AdUnit* GetDefaultUnitSameType();
     engine::Sequence WaitInitAndLoad(std::function<void()> action);
@@ -99,13 +102,21 @@ protected:
     engine::CoroutineId Track(engine::CoroutineId id);
     void CancelTimers();
     void RetryLoadAfter(float seconds);
+    // A request found the unit idle (`none`) or `failed`: it loads now, in place of any retry
+    // still waiting, so the request is served by this load or by its own timeout.
+    void LoadForRequest();
     // The ad-break screen, when one exists.
     void HideAdBreakScreen();
 
     float _retryDelay = kRetryFirst;
     std::vector<engine::CoroutineId> _timers;
+    // The pending retry of a failed load (a delay or a wait for the network).
+    engine::CoroutineId _retryTimer = 0;
     // Raised by Dispose: delayed work of an earlier life of the unit does nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+private:
+    std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);
 };
 
 template <typename T>

@@ -15,6 +15,8 @@ void AdUnitDelayed::Show(bool isForced) {
         AdUnit::Show(isForced);
         return;
     }
+    // The panel only waits for an ad: a unit with no load under way starts one now.
+    LoadForRequest();
     if (isForced || IsLoaded()) {
         Log("Show with spinner...");
         std::weak_ptr<bool> alive = _alive;
@@ -51,6 +53,18 @@ void BannerAdUnit::Initialize(bool consent, AdNetworksManager* caller) {
     if (first && _isInitialized && isShowOnLoad) {
         Log("Show banner on load");
         AdUnit::Show(true);
+    }
+}
+
+void BannerAdUnit::OnLoaded() {
+    const bool wasShowing = _loadStatus == LoadStatus::showing;
+    AdUnit::OnLoaded();
+    // A banner asked for and not hidden since comes up with the first load that fills, also
+    // when its show gave up long before (no fill or no network for 90 s): the retries that
+    // bring that load follow the unit's backoff.
+    if (!wasShowing && _isNeedToShow && !isWaitForShowing && loadStatus() == LoadStatus::loaded) {
+        Log("Show banner after load");
+        AdUnit::Show(false);
     }
 }
 
@@ -143,12 +157,16 @@ void RewardedAdUnit::Show(bool /*isForced*/) {
 }
 
 void RewardedAdUnit::Show(std::function<void(bool)> onRewardVideoWatched, bool isForced) {
+    auto onError = std::move(_onErrorNext);
+    _onErrorNext = nullptr;
     if (_isRequestPending) {
-        // One request at a time: the one under way keeps its callback, this one is refused.
+        // One request at a time: the one under way keeps both its callbacks, this one is
+        // refused through its own result callback.
         Log("Show refused, a request is already under way");
         if (onRewardVideoWatched) onRewardVideoWatched(false);
         return;
     }
+    _onError = std::move(onError);
     _onRewardVideoWatchedCurrent = std::move(onRewardVideoWatched);
     _isRequestPending = true;
     _isDisplayed = false;
@@ -161,6 +179,7 @@ void RewardedAdUnit::InvokeAndClear() {
     const bool displayed = _isDisplayed;
     auto callback = std::move(_onRewardVideoWatchedCurrent);
     _onRewardVideoWatchedCurrent = nullptr;
+    _onError = nullptr;  // answered: its error callback can no longer be due
     _isRewarded = false;
     _isRequestPending = false;
     _isDisplayed = false;
@@ -207,6 +226,7 @@ void RewardedAdUnit::Dispose() {
     // A request still under way is answered before the unit goes.
     if (_isRequestPending) InvokeAndClear(false);
     _onError = nullptr;
+    _onErrorNext = nullptr;
     AdUnitDelayed::Dispose();
 }
 

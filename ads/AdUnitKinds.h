@@ -34,6 +34,7 @@ public:
     bool isShowOnLoad = false;
 
     void Initialize(bool consent, AdNetworksManager* caller) override;
+    void OnLoaded() override;
     virtual void Hide();
     void _ShowAds() override;
 };
@@ -76,7 +77,9 @@ public:
     void Show() override;
     void Show(bool isForced) override;
     virtual void Show(std::function<void(bool)> onRewardVideoWatched, bool isForced);
-    void SetOnErrorCallback(std::function<void()> onError) { _onError = std::move(onError); }
+    // Kept for the next request, which takes it when it is accepted: a refused request never
+    // replaces the error callback of the one under way.
+    void SetOnErrorCallback(std::function<void()> onError) { _onErrorNext = std::move(onError); }
     void InvokeAndClear();
     void InvokeAndClear(bool isReward);
     void _OnError();
@@ -89,6 +92,8 @@ protected:
     bool _isRequestPending = false;
     // The current request's video reached the screen.
     bool _isDisplayed = false;
+    // The error callback given for the next request.
+    std::function<void()> _onErrorNext;
 };
 
 }  // namespace AdNetworks

@@ -82,8 +82,7 @@ RemoteInterval::RemoteInterval(std::string remoteKeyDefault, bool remote, std::s
 
 float RemoteInterval::Delay() const {
     if (!isRemote || !AdNetworksHelper::IsRemoteUpdated()) return delay;
-    const float v = AdNetworksHelper::GetRemote(remoteDelayKeyCurrent(), delay);
-    return v < 0.0f ? delay : v;
+    return AdNetworksHelper::GetRemote(remoteDelayKeyCurrent(), delay);
 }
 
 void IntervalsSetting::InitCheck() {
@@ -95,15 +94,22 @@ void IntervalsSetting::InitCheck() {
 
 bool IntervalsSetting::isShowedOnce() { return IntervalsSettings::isShowedOnce(); }
 
+float IntervalsSetting::NormalDelay() const {
+    // A negative pause between ads would switch pacing off: the local one stays then.
+    const float v = _intervalNormal->Delay();
+    return v < 0.0f ? delayBetweenAds : v;
+}
+
 float IntervalsSetting::DelayCurrent() {
     InitCheck();
-    if (isShowedOnce()) return _intervalNormal->Delay();
+    if (isShowedOnce()) return NormalDelay();
+    // A negative first delay, local or remote, means the normal delay.
     const float f = _intervalFirst->Delay();
     if (f >= 0.0f) {
         AdNetworksManager::Log("delay0 " + Number(f));
         return f;
     }
-    const float normal = _intervalNormal->Delay();
+    const float normal = NormalDelay();
     AdNetworksManager::Log("delay1+ " + Number(normal));
     return normal;
 }

@@ -46,8 +46,8 @@ public:
     std::string remote_key_default;
 
     const std::string& remoteDelayKeyCurrent() const { return remoteKeyCustom.empty() ? remote_key_default : remoteKeyCustom; }
-    // The remote value once fetched values are applied; a missing, unparsable or negative
-    // remote value keeps the local one.
+    // The remote value once fetched values are applied (a negative one too: a negative first
+    // delay stands for the normal delay); a missing or unparsable remote value keeps the local one.
     float Delay() const;
 };
 
@@ -66,6 +66,8 @@ public:
     bool isInited = false;
 
     void InitCheck();
+    // The delay between ads; a negative remote value keeps the local one.
+    float NormalDelay() const;
     float DelayCurrent();
     bool isAllowedToShow();
     static bool isShowedOnce();

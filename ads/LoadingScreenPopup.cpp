@@ -64,13 +64,23 @@ LoadingScreenPopup* LoadingScreenPopup::Create() {
         t->raycastTarget = false;
         return t;
     };
-    label("Title", "Ad break", 260.0f, 90);
+    Text* title = label("Title", kAdBreakTitle, 260.0f, 90);
     Text* countdown = label("Countdown", "", 0.0f, 200);
-    label("Hint", "The game goes on right after the ad", -260.0f, 44)->set_color({1.0f, 1.0f, 1.0f, 0.7f});
+    Text* hint = label("Hint", kAdBreakHint, -260.0f, 44);
+    hint->set_color({1.0f, 1.0f, 1.0f, 0.7f});
+    Object* spinner = CreateUIObject("Spinner", panel);
+    RectTransform::Of(spinner)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+    auto* ring = spinner->AddComponent<Image>();
+    ring->set_sprite("ui/spinner.svg");
+    ring->raycastTarget = false;
+    spinner->SetActive(false);
 
     auto* popup = root->AddComponent<LoadingScreenPopup>();
     popup->_panel = panel;
     popup->_textCountdown = countdown;
+    popup->_textTitle = title;
+    popup->_textHint = hint;
+    popup->_spinner = spinner;
     popup->_isTimeStop = true;
     return popup;
 }
@@ -108,8 +118,9 @@ std::string LoadingScreenPopup::countdownText() const {
 }
 
 void LoadingScreenPopup::Unsubscribe() {
-    if (_adUnit) _adUnit->onStatusChanged.Unsubscribe(this);
+    if (AdUnit* unit = liveUnit()) unit->onStatusChanged.Unsubscribe(this);
     _adUnit = nullptr;
+    _adUnitLifetime.reset();
 }
 
 void LoadingScreenPopup::Show(AdUnit* unit, std::function<void()> onShow, std::function<void()> onFail) {
@@ -118,17 +129,34 @@ void LoadingScreenPopup::Show(AdUnit* unit, std::function<void()> onShow, std::f
     if (_adUnit && _adUnit != unit) replacedFail = std::move(_onFail);
     Unsubscribe();
     _adUnit = unit;
+    if (unit) _adUnitLifetime = unit->lifetime();
     if (unit) unit->onStatusChanged.Subscribe(this, [this](LoadStatus s) { OnAdStatus(s); });
     _actionOnShow = std::move(onShow);
     _onFail = std::move(onFail);
     if (replacedFail) replacedFail();
 
-    if (_sequence && engine::SequenceScheduler::IsRunning(_sequence)) {
+    if (_isShowing && _sequence && engine::SequenceScheduler::IsRunning(_sequence)) {
         timer = 0.0f;
         return;
     }
-    if (engine::Text* label = _textCountdown.get()) label->gameObject()->SetActive(_isAdsBreak);
+    // The sequence of a panel hidden in this frame has not seen the hide yet: it would end
+    // without serving this request, so this request gets a sequence of its own.
+    if (_sequence) StopCoroutine(_sequence);
+    ShowLook(_isAdsBreak);
     _sequence = StartCoroutine(Showing(_isAdsBreak ? timeAdsBreakCounting() : 0.001f, _isAdsBreak));
+}
+
+void LoadingScreenPopup::ShowLook(bool isAdsBreak) {
+    if (engine::Text* label = _textCountdown.get()) label->gameObject()->SetActive(isAdsBreak);
+    if (engine::Text* title = _textTitle.get()) title->gameObject()->SetActive(isAdsBreak);
+    if (engine::Text* hint = _textHint.get()) hint->set_text(isAdsBreak ? kAdBreakHint : kLoadingHint);
+    if (engine::Object* spinner = _spinner.get()) spinner->SetActive(!isAdsBreak);
+}
+
+void LoadingScreenPopup::ShowNoAd() {
+    if (engine::Text* label = _textCountdown.get()) label->gameObject()->SetActive(false);
+    if (engine::Text* hint = _textHint.get()) hint->set_text(kNoAdHint);
+    if (engine::Object* spinner = _spinner.get()) spinner->SetActive(false);
 }
 
 engine::Sequence LoadingScreenPopup::Showing(float pre, bool isAdsBreak) {
@@ -148,11 +176,12 @@ engine::Sequence LoadingScreenPopup::Showing(float pre, bool isAdsBreak) {
     }
     timer = 0.0f;
     while (_isShowing && timer < _timeToShow) {
-        if (_adUnit && _adUnit->loadStatus() == LoadStatus::loaded) {
+        if (AdUnit* unit = liveUnit(); unit && unit->loadStatus() == LoadStatus::loaded) {
             engine::Debug::Log("###Spinner: Show Action!");
             auto action = std::move(_actionOnShow);
             _actionOnShow = nullptr;
             _onFail = nullptr;
+            _sequence = 0;  // done: a request made from the action gets its own sequence
             if (action) action();
             co_return;
         }
@@ -164,6 +193,8 @@ engine::Sequence LoadingScreenPopup::Showing(float pre, bool isAdsBreak) {
         auto fail = std::move(_onFail);
         _onFail = nullptr;
         _actionOnShow = nullptr;
+        _sequence = 0;
+        ShowNoAd();
         if (fail) fail();
     }
 }
@@ -199,6 +230,8 @@ void LoadingScreenPopup::_SetTime(bool isTime) {
 
 void LoadingScreenPopup::Update() {
     if (State() && TimeSinceShowed() > std::max(_timeToShow, timeAdsBreakCounting()) + 0.2f) _Hide();
+    if (engine::Object* spinner = _spinner.get(); spinner && spinner->activeInHierarchy())
+        spinner->set_localRotation(std::fmod(spinner->localRotation() - 300.0f * engine::Time::unscaledDeltaTime(), 360.0f));
 }
 
 }  // namespace AdNetworks

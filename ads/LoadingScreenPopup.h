@@ -3,6 +3,7 @@
 // waiting for the unit to have an ad loaded, then the unit's show or fail action. It hides
 // when the unit closes or fails the ad, or by itself after a safety timeout.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ads/AdsTypes.h"
@@ -38,6 +39,10 @@ public:
     };
 
     static constexpr float _timeToShow = 4.0f;
+    static constexpr const char* kAdBreakTitle = "Ad break";
+    static constexpr const char* kAdBreakHint = "The game goes on right after the ad";
+    static constexpr const char* kLoadingHint = "Loading the ad...";
+    static constexpr const char* kNoAdHint = "No ad this time. Back to the game!";
 
     AdsLoadingScreenTimings _timings;
     bool isSetLegacy = true;
@@ -46,6 +51,10 @@ public:
     engine::Ref<engine::Object> _panel;
     engine::Ref<engine::Text> _textCountdown;
     engine::Ref<engine::Object> _counterPanel;
+    // The game's panel also has a title, a hint line and a turning spinner; a panel without
+    // them shows only the countdown.
+    engine::Ref<engine::Text> _textTitle, _textHint;
+    engine::Ref<engine::Object> _spinner;
     const AdsLoadingScreenTimings* _timingsCurrent = nullptr;
     bool _isShowing = false;
     float timer = 0.0f;
@@ -83,10 +92,17 @@ public:
 private:
     void _Hide();
     void _SetTime(bool isTime);
+    // The panel's texts for an ad break or a plain spinner, and once no ad can follow.
+    void ShowLook(bool isAdsBreak);
+    void ShowNoAd();
     void Unsubscribe();
 
     bool _isAdsBreak = false;
     AdUnit* _adUnit = nullptr;
+    // The unit can go first (its manager is destroyed while the panel is up): then the
+    // pointer is never followed.
+    std::weak_ptr<const void> _adUnitLifetime;
+    AdUnit* liveUnit() const { return _adUnitLifetime.expired() ? nullptr : _adUnit; }
     std::function<void()> _actionOnShow, _onFail;
     engine::CoroutineId _sequence = 0;
 };

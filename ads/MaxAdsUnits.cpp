@@ -126,8 +126,9 @@ void MaxAdsInterstitialAdUnit::Initialize(bool consent, AdNetworksManager* calle
         });
         _sdk->OnInterstitialHiddenEvent.Subscribe(this, [this, mine](const std::string& id) {
             if (!mine(id)) return;
-            const float now = engine::Time::time();
-            Log("@@@ HIDDEN ADS AT " + Number(now) + " DELAY " + Number(now - tstamp));
+            // The game's clock stands still while the ad is up: the time it was up is real time.
+            const float now = engine::Time::realtimeSinceStartup();
+            Log("@@@ HIDDEN ADS AT " + Number(engine::Time::time()) + " DELAY " + Number(now - tstamp));
             tstamp = now;
             _OnClosed();
         });
@@ -150,7 +151,7 @@ void MaxAdsInterstitialAdUnit::Load() {
 void MaxAdsInterstitialAdUnit::_ShowAds() {
     _OnAdsShowTrigger();
     if (auto* m = _caller()) m->TriggerPauseForAds();
-    tstamp = engine::Time::time();
+    tstamp = engine::Time::realtimeSinceStartup();
     const std::string placement = Placements::Get();
     Log("Show with placements: " + placement);
     if (_sdk) _sdk->ShowInterstitial(identifier, placement);
@@ -246,8 +247,14 @@ void MaxAdsRewardedAdUnit::Show(std::function<void(bool)> onRewardVideoWatched, 
     if (identifier.empty()) {
         Log("(default_identifier) intervals is OK - show default ads");
         auto* def = dynamic_cast<MaxAdsRewardedAdUnit*>(GetDefaultUnitSameType());
-        if (def && def != this) def->Show(std::move(onRewardVideoWatched), isForced);
-        else if (onRewardVideoWatched) onRewardVideoWatched(false);  // nothing can serve it
+        auto onError = std::move(_onErrorNext);
+        _onErrorNext = nullptr;
+        if (def && def != this) {
+            def->SetOnErrorCallback(std::move(onError));
+            def->Show(std::move(onRewardVideoWatched), isForced);
+        } else if (onRewardVideoWatched) {
+            onRewardVideoWatched(false);  // nothing can serve it
+        }
         return;
     }
     RewardedAdUnit::Show(std::move(onRewardVideoWatched), isForced);

@@ -32,7 +32,7 @@ private:
 
 class MaxAdsInterstitialAdUnit : public InterstitialAdUnit {
 public:
-    float tstamp = 0.0f;
+    float tstamp = 0.0f;  // real time of the last show or close
 
     void Initialize(bool consent, AdNetworksManager* caller) override;
     void Load() override;

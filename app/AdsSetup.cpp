@@ -1,7 +1,7 @@
 #include "app/AdsSetup.h"
 
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +13,7 @@
 #include "app/Automation.h"
 #include "platform/engine/Object.h"
 #include "platform/sdk/ads/LocalAdNetwork.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ui/Assets.h"
 
 namespace app {
@@ -29,9 +30,21 @@ const json& Field(const json& object, const char* name, const std::string& where
     if (it == object.end()) throw AdsConfigError("missing \"" + where + name + "\"");
     return *it;
 }
-float Number(const json& o, const char* name, const std::string& where) {
+// A simulated load or video lasts at most ten minutes; pacing delays at most a day.
+constexpr double kMostAdSeconds = 600.0;
+constexpr double kMostDelaySeconds = 86400.0;
+
+// A number from `low` to `high`: a fill rate, or seconds (a video of 1e308 s never pays).
+float Number(const json& o, const char* name, const std::string& where, double low, double high) {
     const json& v = Field(o, name, where);
-    if (!v.is_number()) throw AdsConfigError("\"" + where + name + "\" must be a number");
+    if (!v.is_number() || !(v.get<double>() >= low && v.get<double>() <= high)) {
+        auto text = [](double x) {
+            std::ostringstream s;
+            s << x;
+            return s.str();
+        };
+        throw AdsConfigError("\"" + where + name + "\" must be a number from " + text(low) + " to " + text(high));
+    }
     return v.get<float>();
 }
 bool Flag(const json& o, const char* name, const std::string& where) {
@@ -127,17 +140,23 @@ void SetUpAds() {
     json config;
     const std::string file = engine::Assets::Path("ads.json");
     try {
-        std::ifstream in(file);
-        if (!in) throw AdsConfigError("cannot be read");
-        config = json::parse(in);
+        int error = 0;
+        const auto text = engine::AtomicFile::Read(file, &error, engine::AtomicFile::GameDataMaxBytes);
+        if (!text) throw AdsConfigError(engine::AtomicFile::Problem(error, engine::AtomicFile::GameDataMaxBytes));
+        config = json::parse(*text);
         auto& net = LocalAds();
         const json& network = Field(config, "network", "");
-        net.fill = automation ? 0.0f : Number(network, "fill", "network.");
-        net.loadDelay = Number(network, "loadDelay", "network.");
-        net.rewardedSeconds = Number(network, "rewardedSeconds", "network.");
+        net.fill = automation ? 0.0f : Number(network, "fill", "network.", 0.0, 1.0);
+        net.loadDelay = Number(network, "loadDelay", "network.", 0.0, kMostAdSeconds);
+        net.rewardedSeconds = Number(network, "rewardedSeconds", "network.", 0.0, kMostAdSeconds);
         std::vector<ads::LocalAdNetwork::Creative> creatives;
         for (const json& c : Field(config, "houseAds", ""))
-            creatives.push_back({Text(c, "title", "houseAds[]."), Text(c, "sprite", "houseAds[]."), Text(c, "line", "houseAds[].")});
+        {
+            const std::string sprite = Text(c, "sprite", "houseAds[].");
+            if (!engine::Assets::Inside(sprite))
+                throw AdsConfigError("\"houseAds[].sprite\" must name a picture inside the assets folder, not " + sprite);
+            creatives.push_back({Text(c, "title", "houseAds[]."), sprite, Text(c, "line", "houseAds[].")});
+        }
         net.SetCreatives(std::move(creatives));
         ads::AdNetwork::SetCurrent(&net);
 
@@ -162,9 +181,9 @@ void SetUpAds() {
         MaxAdsInterstitialAdUnit& i = *s.interstitialUnits().adUnit();
         i.identifier = Text(inter, "identifier", "interstitial.");
         IntervalsSetting& rule = i.intervals.intervals;
-        rule.delayBetweenAds = Number(inter, "delayBetweenAds", "interstitial.");
+        rule.delayBetweenAds = Number(inter, "delayBetweenAds", "interstitial.", 0.0, kMostDelaySeconds);
         rule.isRemote = Flag(inter, "remote", "interstitial.");
-        rule.delayFirst = Number(inter, "delayFirst", "interstitial.");
+        rule.delayFirst = Number(inter, "delayFirst", "interstitial.", -kMostDelaySeconds, kMostDelaySeconds);
         rule.isRemoteFirst = Flag(inter, "remoteFirst", "interstitial.");
         i._isShowAdsBreakPopup = Flag(inter, "adBreak", "interstitial.");
 

@@ -26,7 +26,9 @@
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
 #include "app/StoreAutomation.h"
+#include "ads/AdsMessage.h"
 #include "economy/CSNumberCulture.h"
+#include "economy/CSTimerManager.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
 #include "app/ServicesSetup.h"
@@ -302,6 +304,24 @@ int RunApp(const Options& o) {
         return 2;
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
+    // Two games on one folder would save over each other's record and journal: the second
+    // one stops before it reads anything there.
+    std::string lockError;
+    switch (engine::DataFolder::Lock(&lockError)) {
+        case engine::DataFolder::LockStatus::Locked:
+            break;
+        case engine::DataFolder::LockStatus::Busy: {
+            const std::string message = "the game is already running with the data folder " + engine::DataFolder::Path().string();
+            std::cerr << "slots: " << message << "\n";
+            const bool window = !o.automation && !o.headless && o.screenshot.empty() && DisplayNamed();
+            if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Slots", ("The " + message + ".").c_str(), nullptr);
+            return kDataFolderInUse;
+        }
+        case engine::DataFolder::LockStatus::Unavailable:
+            engine::Debug::LogWarning("cannot lock the data folder " + engine::DataFolder::Path().string() + " (" +
+                                      lockError + "); running without the lock");
+            break;
+    }
     if (o.seed) engine::Random::Seed(*o.seed);
     if (!ApplyNumberCulture(o.culture)) return 2;
     const DataSearch data = FindDataPaths(o.assetsDir, o.soundsDir, ThisProcessPlaces());
@@ -326,6 +346,8 @@ int RunApp(const Options& o) {
     }
     SetAdsForAutomation(o.automation);
     SetUpServices(o);
+    // A timed reward refused for the device clock says so in the game's notice card.
+    CSTimerManager::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.

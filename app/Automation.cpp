@@ -255,7 +255,27 @@ void Automation::Install() {
     InstallUiCommands();
 }
 
+namespace {
+
+// Whether a NUL byte hides in a key or a text anywhere in `v` ("\u0000" decodes to one): such
+// a text would end early wherever it reaches the system (a file name, a path).
+bool HoldsNul(const json& v) {
+    if (v.is_string()) return v.get_ref<const std::string&>().find('\0') != std::string::npos;
+    if (v.is_object()) {
+        for (const auto& [key, item] : v.items())
+            if (key.find('\0') != std::string::npos || HoldsNul(item)) return true;
+    }
+    if (v.is_array()) {
+        for (const json& item : v)
+            if (HoldsNul(item)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string Automation::HandleLine(const std::string& line, bool& quit) {
+    if (line.find('\0') != std::string::npos) return Dump(Answer(nullptr, false, {{"error", "a request may not hold a NUL byte"}}));
     json request;
     try {
         // Values nested too deep are dropped while parsing (the parser itself does not
@@ -272,6 +292,7 @@ std::string Automation::HandleLine(const std::string& line, bool& quit) {
     } catch (const json::exception& e) {
         return Dump(Answer(nullptr, false, {{"error", std::string("malformed JSON: ") + e.what()}}));
     }
+    if (HoldsNul(request)) return Dump(Answer(nullptr, false, {{"error", "a request may not hold a NUL byte"}}));
     const json* id = nullptr;
     if (request.is_object() && request.contains("id")) id = &request["id"];
     try {

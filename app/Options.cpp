@@ -165,6 +165,9 @@ std::string HelpText(const std::string& program) {
         else left += "  ";
         out << left << d.text << "\n";
     }
+    out << "Exit codes: 0 done, 1 a failure while running, 2 a bad command line or no display,\n"
+        << "3 game data that cannot be found or used, 4 the game is already running with the\n"
+        << "same data folder.\n";
     return out.str();
 }
 

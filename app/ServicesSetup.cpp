@@ -21,6 +21,7 @@
 #include "platform/storage/Prefs.h"
 #include "services/FirebaseInitializer.h"
 #include "services/FirebaseLogger.h"
+#include "minigames/CSTopPanel.h"
 #include "services/FirebaseRemoteConfigController.h"
 
 namespace app {
@@ -85,7 +86,7 @@ json RemoteState() {
     json values = json::object();
     for (const auto& [k, v] : Remote::Values()) values[k] = v;
     json state = {{"updated", Remote::isUpdated()}, {"values", values}};
-    state["freeCoins"] = Remote::GetValue<int>("rewarded_coins_amount", 500);
+    state["freeCoins"] = Remote::GetValueInRange("rewarded_coins_amount", 500, 0, CSTopPanel::MOST_REWARDED_COINS);
     if (auto* m = AdNetworks::AdNetworksManager::existing())
         state["interstitialDelay"] = m->settingsDefault->interstitialUnits().adUnit()->intervals.DelayCurrent();
     if (Remote* c = Remote::instance()) state["failedFetches"] = c->failedFetches();

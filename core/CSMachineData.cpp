@@ -1,7 +1,6 @@
 #include "core/CSMachineData.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -9,6 +8,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/storage/AtomicFile.h"
 
 using nlohmann::json;
 
@@ -248,11 +249,10 @@ std::filesystem::path CSMachineData::PathFor(const std::filesystem::path& assets
 }
 
 CSMachineData CSMachineData::Load(const std::filesystem::path& file, std::string_view expectedMachine) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw CSMachineDataError(file.string(), "", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), expectedMachine);
+    int error = 0;
+    const auto text = engine::AtomicFile::Read(file, &error, engine::AtomicFile::GameDataMaxBytes);
+    if (!text) throw CSMachineDataError(file.string(), "", engine::AtomicFile::Problem(error, engine::AtomicFile::GameDataMaxBytes));
+    return Parse(*text, file.string(), expectedMachine);
 }
 
 CSMachineData CSMachineData::Parse(std::string_view text, const std::string& fileName, std::string_view expectedMachine) {

@@ -98,7 +98,10 @@ std::string CSBankCoinPanel::Format(float value) const {
 }
 
 void CSBankCoinPanel::ValueChanged() {
-    if (CSGameSettings::instance) CSGameSettings::instance->set_exactCoins(_bank);
+    if (CSGameSettings::instance) {
+        CSGameSettings::instance->set_exactCoins(_bank);
+        _bank = CSGameSettings::instance->exactCoins();  // a refused balance is not held either
+    }
     bankValueChanged.Invoke(this);
 }
 

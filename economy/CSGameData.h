@@ -30,6 +30,10 @@
     X(std::int32_t, classicSevenBetStep, 1, Int32)                                                \
     X(float, volume, 1.0f, Single)
 
+// The most coins one amount from game data may pay (a day's reward, a present, a pack): 2^24,
+// the largest whole number a float counts exactly, far above any authored amount.
+inline constexpr double kMostCoinsPerAmount = 16777216.0;
+
 // Everything that survives a restart.
 class CSGameData {
 public:

@@ -1,10 +1,12 @@
 #include "economy/CSGameSettings.h"
 
-#include "economy/CSTime.h"
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "economy/CSTime.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
@@ -92,6 +94,13 @@ void CSGameSettings::AddTimer(const CSTimerData& timer) {
     Save();
 }
 
+void CSGameSettings::AddTimer(const CSTimerData& timer, const std::function<void()>& alongWith) {
+    data.timers.insert_or_assign(timer.key, timer);
+    const int before = saveCount_;
+    if (alongWith) alongWith();
+    if (saveCount_ == before) Save();
+}
+
 void CSGameSettings::RemoveTimer(const std::string& key) {
     if (data.timers.erase(key) > 0) Save();
 }
@@ -136,6 +145,11 @@ void CSGameSettings::set_ads(bool value) {
 }
 void CSGameSettings::set_coins(float value) { set_exactCoins(value); }
 void CSGameSettings::set_exactCoins(double value) {
+    // The bank never takes a balance that is not a finite amount of 0 or more.
+    if (!std::isfinite(value) || value < 0.0 || !std::isfinite(static_cast<float>(value))) {
+        engine::Debug::LogError("coin balance " + std::to_string(value) + " refused; the balance stays " + std::to_string(exactCoins()));
+        return;
+    }
     SetExactCoinsUnsaved(value);
     Save();
 }

@@ -1,5 +1,7 @@
 #include "economy/CSIAPProduct.h"
 
+#include "economy/CSGameData.h"
+
 #include <cmath>
 #include <set>
 
@@ -11,8 +13,9 @@ std::vector<CSStorePackData> LoadStorePacks(const std::filesystem::path& file) {
     auto fail = [&](const std::string& field, const std::string& problem) {
         return CSStoreDataError(file.string() + ": " + field + ": " + problem);
     };
-    const auto text = engine::AtomicFile::Read(file);
-    if (!text) throw CSStoreDataError(file.string() + ": cannot be read");
+    int error = 0;
+    const auto text = engine::AtomicFile::Read(file, &error, engine::AtomicFile::GameDataMaxBytes);
+    if (!text) throw CSStoreDataError(file.string() + ": " + engine::AtomicFile::Problem(error, engine::AtomicFile::GameDataMaxBytes));
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(*text);
@@ -34,9 +37,9 @@ std::vector<CSStorePackData> LoadStorePacks(const std::filesystem::path& file) {
             throw fail(at + ".productId", "missing or not a text");
         pack.product.productId = p["productId"].get<std::string>();
         if (!ids.insert(pack.product.productId).second) throw fail(at + ".productId", "used twice");
-        if (!p.contains("coins") || !p["coins"].is_number() || !std::isfinite(p["coins"].get<double>()) ||
-            p["coins"].get<double>() <= 0.0)
-            throw fail(at + ".coins", "missing or not a positive number");
+        if (!p.contains("coins") || !p["coins"].is_number() || !(p["coins"].get<double>() > 0.0) ||
+            !(p["coins"].get<double>() <= kMostCoinsPerAmount))
+            throw fail(at + ".coins", "missing or not a number above 0 and at most 16777216");
         pack.product.coins = p["coins"].get<float>();
         pack.isRewarded = p.value("isRewarded", false);
         const std::string type = p.value("type", std::string("Consumable"));

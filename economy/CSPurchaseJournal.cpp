@@ -1,6 +1,7 @@
 #include "economy/CSPurchaseJournal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -28,30 +29,103 @@ const char* CSPurchaseJournal::StateName(State s) {
     return "pending";
 }
 
-void CSPurchaseJournal::Load() {
-    entries_.clear();
-    const auto text = engine::AtomicFile::Read(file_);
-    if (!text) return;
+namespace {
+
+// What one copy of the journal holds.
+struct Copy {
+    enum class Status { Missing, Read, Unreadable } status = Status::Missing;
+    std::vector<CSPurchaseJournal::Entry> entries;
+    std::string problem;
+};
+
+Copy ReadCopy(const std::filesystem::path& file) {
+    Copy copy;
+    int error = 0;
+    const auto text = engine::AtomicFile::Read(file, &error);
+    if (!text) {
+        if (error == ENOENT) return copy;
+        copy.status = Copy::Status::Unreadable;
+        copy.problem = engine::AtomicFile::Problem(error);
+        return copy;
+    }
     try {
         const nlohmann::json j = nlohmann::json::parse(*text);
         for (const nlohmann::json& e : j.at("purchases")) {
-            Entry entry;
+            CSPurchaseJournal::Entry entry;
             entry.transactionId = e.at("transactionId").get<std::string>();
             entry.productId = e.at("productId").get<std::string>();
             entry.state = ParseState(e.at("state").get<std::string>());
             entry.balanceBefore = e.value("balanceBefore", 0.0f);
             entry.balanceAfter = e.value("balanceAfter", 0.0f);
-            entries_.push_back(std::move(entry));
+            copy.entries.push_back(std::move(entry));
         }
+        copy.status = Copy::Status::Read;
     } catch (const std::exception& e) {
-        std::filesystem::path aside = file_;
-        aside += ".unreadable";
-        std::error_code ec;
-        std::filesystem::rename(file_, aside, ec);
-        engine::Debug::LogError("Purchase journal " + file_.string() + " is unreadable (" + e.what() + "); moved to " +
-                                aside.string());
-        entries_.clear();
+        copy.status = Copy::Status::Unreadable;
+        copy.problem = e.what();
+        copy.entries.clear();
     }
+    return copy;
+}
+
+// Moves an unreadable copy to the first free "<name>.unreadable[-N]", so that no earlier
+// copy, perhaps the only record of a paid purchase, is ever replaced.
+void SetAside(const std::filesystem::path& file, const std::string& problem) {
+    std::string error;
+    const auto aside = engine::AtomicFile::MoveAside(file, ".unreadable", &error);
+    engine::Debug::LogError("Purchase journal " + file.string() + " is unreadable (" + problem + "); " +
+                            (aside ? "moved to " + aside->string() : "could not move it aside: " + error));
+}
+
+// The same purchase listed more than once is credited once: its furthest state stands.
+std::vector<CSPurchaseJournal::Entry> Merged(std::vector<CSPurchaseJournal::Entry> entries, const std::filesystem::path& file) {
+    std::vector<CSPurchaseJournal::Entry> out;
+    for (CSPurchaseJournal::Entry& e : entries) {
+        if (e.transactionId.empty()) {
+            engine::Debug::LogError("Purchase journal " + file.string() + ": an entry of '" + e.productId +
+                                    "' has no transaction id; dropped");
+            continue;
+        }
+        auto it = std::ranges::find(out, e.transactionId, &CSPurchaseJournal::Entry::transactionId);
+        if (it == out.end()) {
+            out.push_back(std::move(e));
+            continue;
+        }
+        engine::Debug::LogWarning("Purchase journal " + file.string() + ": transaction " + e.transactionId +
+                                  " is listed more than once; kept as one purchase");
+        if (static_cast<int>(e.state) > static_cast<int>(it->state)) *it = std::move(e);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::filesystem::path CSPurchaseJournal::backupFile() const {
+    std::filesystem::path backup = file_;
+    backup += BackupSuffix;
+    return backup;
+}
+
+void CSPurchaseJournal::Load() {
+    entries_.clear();
+    const std::filesystem::path backup = backupFile();
+    Copy main = ReadCopy(file_);
+    Copy spare = ReadCopy(backup);
+    if (main.status == Copy::Status::Unreadable) SetAside(file_, main.problem);
+    if (spare.status == Copy::Status::Unreadable) SetAside(backup, spare.problem);
+    // The file is written first, so when both can be read it is the newer one.
+    const Copy* chosen = main.status == Copy::Status::Read ? &main : spare.status == Copy::Status::Read ? &spare : nullptr;
+    if (!chosen) {
+        if (main.status == Copy::Status::Unreadable || spare.status == Copy::Status::Unreadable)
+            engine::Debug::LogError("Purchase journal: no readable copy is left; it starts empty");
+        return;
+    }
+    entries_ = Merged(chosen->entries, chosen == &main ? file_ : backup);
+    if (chosen == &spare && main.status == Copy::Status::Unreadable)
+        engine::Debug::LogWarning("Purchase journal restored from " + backup.string());
+    // Both copies hold the journal again before anything is credited from it.
+    if (main.status != Copy::Status::Read || spare.status != Copy::Status::Read || entries_.size() != chosen->entries.size())
+        Save();
 }
 
 bool CSPurchaseJournal::Save() const {
@@ -64,7 +138,9 @@ bool CSPurchaseJournal::Save() const {
         }
         list.push_back(std::move(j));
     }
-    return engine::AtomicFile::Write(file_, nlohmann::json{{"purchases", list}}.dump(2) + "\n");
+    const std::string text = nlohmann::json{{"purchases", list}}.dump(2) + "\n";
+    // The backup follows the file, never runs ahead of it: the file read first is the newest.
+    return engine::AtomicFile::Write(file_, text) && engine::AtomicFile::Write(backupFile(), text);
 }
 
 CSPurchaseJournal::Entry* CSPurchaseJournal::Find(const std::string& transactionId) {

@@ -13,6 +13,15 @@
 
 namespace {
 
+// A record is a few kilobytes; a file far past that is not one (a link to /dev/zero, say).
+constexpr std::size_t kMaxRecordBytes = 4u << 20;
+
+std::string ReadReason(int error) {
+    if (error == engine::AtomicFile::NotARegularFile) return "not a regular file";
+    if (error == EFBIG) return "larger than " + std::to_string(kMaxRecordBytes) + " bytes";
+    return std::strerror(error);
+}
+
 std::string NotSaving(const std::string& why) { return "Progress is not being saved: " + why + "."; }
 
 std::string Stamp(engine::DateTime t) {
@@ -29,16 +38,12 @@ CSSaveFile::CSSaveFile(std::filesystem::path folder) : path_(std::move(folder) /
 CSSaveFile::LoadResult CSSaveFile::Load() {
     LoadResult result;
     std::error_code ec;
-    // A temporary left by a crash before its rename holds nothing the file lacks.
-    const std::filesystem::path temp = engine::AtomicFile::TempPathFor(path_);
-    if (std::filesystem::remove(temp, ec)) engine::Debug::Log("removed " + temp.filename().string() + " left by an interrupted save");
-
     if (!std::filesystem::exists(path_, ec) && !ec) {
         result.status = LoadStatus::Missing;
         return result;
     }
     int error = 0;
-    const std::optional<std::string> bytes = engine::AtomicFile::Read(path_, &error);
+    const std::optional<std::string> bytes = engine::AtomicFile::Read(path_, &error, kMaxRecordBytes);
     if (!bytes && error == ENOENT) {
         result.status = LoadStatus::Missing;
         return result;
@@ -46,8 +51,8 @@ CSSaveFile::LoadResult CSSaveFile::Load() {
     if (!bytes) {
         // Not corruption: the record may be fine once the system lets it be read again.
         keepUnreadable_ = true;
-        problem_ = NotSaving(path_.filename().string() + " cannot be read (" + std::strerror(error) + ")");
-        engine::Debug::LogError(path_.filename().string() + " cannot be read (" + std::strerror(error) +
+        problem_ = NotSaving(path_.filename().string() + " cannot be read (" + ReadReason(error) + ")");
+        engine::Debug::LogError(path_.filename().string() + " cannot be read (" + ReadReason(error) +
                                 "); it stays untouched and the game runs on a fresh record without saving");
         result.status = LoadStatus::Unreadable;
         return result;

@@ -33,7 +33,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // Also removes a temporary a crash left behind.
+    // (Temporaries a crash left behind are removed by the process that locks the folder.)
     LoadResult Load();
     // Writes the whole record. A failure is logged as an error and returns false; the
     // caller's record stays as it is.

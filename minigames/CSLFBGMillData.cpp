@@ -1,9 +1,9 @@
 #include "minigames/CSLFBGMillData.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/storage/AtomicFile.h"
 
 CSLFBGMillDataError::CSLFBGMillDataError(const std::string& file, const std::string& field, const std::string& problem)
     : std::runtime_error(file + ": " + field + ": " + problem) {}
@@ -46,11 +46,10 @@ CSLFBGMillData CSLFBGMillData::Parse(std::string_view text, const std::string& f
 }
 
 CSLFBGMillData CSLFBGMillData::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw CSLFBGMillDataError(file.string(), "", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    int error = 0;
+    const auto text = engine::AtomicFile::Read(file, &error, engine::AtomicFile::GameDataMaxBytes);
+    if (!text) throw CSLFBGMillDataError(file.string(), "", engine::AtomicFile::Problem(error, engine::AtomicFile::GameDataMaxBytes));
+    return Parse(*text, file.string());
 }
 
 std::filesystem::path CSLFBGMillData::PathFor(const std::filesystem::path& assetsDir) {

@@ -20,7 +20,8 @@ void CSTopPanel::Update() {
 }
 
 std::int32_t CSTopPanel::rewardedCoinAmount() const {
-    return FirebaseRemoteConfigController::GetValue<int>(REWARDED_COINS_AMOUNT_KEY, defaultRewardedCoinsAmount);
+    return FirebaseRemoteConfigController::GetValueInRange(REWARDED_COINS_AMOUNT_KEY, defaultRewardedCoinsAmount, 0,
+                                                           MOST_REWARDED_COINS);
 }
 
 void CSTopPanel::UpdateCoinText() {

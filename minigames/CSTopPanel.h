@@ -19,6 +19,8 @@
 class CSTopPanel : public engine::Component {
 public:
     static constexpr const char* REWARDED_COINS_AMOUNT_KEY = "rewarded_coins_amount";
+    // A remote amount outside 0 ... this is refused for the default.
+    static constexpr std::int32_t MOST_REWARDED_COINS = 1000000;
 
     std::int32_t defaultRewardedCoinsAmount = 500;
     engine::Ref<engine::Text> _getCoinText;

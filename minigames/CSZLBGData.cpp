@@ -1,11 +1,11 @@
 #include "minigames/CSZLBGData.h"
 
-#include <fstream>
 #include <initializer_list>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/storage/AtomicFile.h"
 
 namespace {
 
@@ -133,11 +133,10 @@ CSZLBGData CSZLBGData::Parse(std::string_view text, const std::string& fileName)
 }
 
 CSZLBGData CSZLBGData::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw CSZLBGDataError(file.string(), "(file)", "cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return Parse(s.str(), file.string());
+    int error = 0;
+    const auto text = engine::AtomicFile::Read(file, &error, engine::AtomicFile::GameDataMaxBytes);
+    if (!text) throw CSZLBGDataError(file.string(), "(file)", engine::AtomicFile::Problem(error, engine::AtomicFile::GameDataMaxBytes));
+    return Parse(*text, file.string());
 }
 
 std::filesystem::path CSZLBGData::PathFor(const std::filesystem::path& assetsDir) {

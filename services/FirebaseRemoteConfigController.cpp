@@ -94,6 +94,16 @@ int FirebaseRemoteConfigController::GetValue<int>(const std::string& key, int de
     return defValue;
 }
 
+int FirebaseRemoteConfigController::GetValueInRange(const std::string& key, int defValue, int low, int high) {
+    auto t = Text(key);
+    if (!t) return defValue;
+    const auto v = remote_text::ParseInt(*t);
+    if (v && *v >= low && *v <= high) return *v;
+    const std::string range = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    remote_text::WarnUnusable(key, *t, range.c_str());
+    return defValue;
+}
+
 template <>
 float FirebaseRemoteConfigController::GetValue<float>(const std::string& key, float defValue) {
     auto t = Text(key);

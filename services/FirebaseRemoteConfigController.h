@@ -53,6 +53,9 @@ public:
     // key is unknown. A text that does not convert gives defValue too, with a warning.
     template <typename T>
     static T GetValue(const std::string& key, T defValue);
+    // A whole number from `low` to `high`: a value outside the range (or not a number) gives
+    // defValue, with a warning. Every amount the game pays or waits for reads this way.
+    static int GetValueInRange(const std::string& key, int defValue, int low, int high);
     // Registers a default text; the first registration of a key wins.
     static void AddDefault(const std::string& key, const std::string& value);
     // The text in use for every known key (defaults overlaid by activated values).

@@ -44,6 +44,9 @@ bool SafeName(std::string_view name) {
 
 std::optional<AudioClip> ReadWavClip(const std::filesystem::path& path, std::string name,
                                      std::string* error) {
+    // Only a regular file: a FIFO in a sound's place would block the game's start.
+    std::error_code statError;
+    if (!std::filesystem::is_regular_file(path, statError)) return Fail(error, "cannot open " + path.string() + ": not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(error, "cannot open " + path.string());
     unsigned char riff[12];

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/engine/Log.h"
 
@@ -34,7 +36,7 @@ void syncFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path AtomicFile::TempPathFor(const std::filesystem::path& path) {
     std::filesystem::path temp = path;
-    temp += ".tmp";
+    temp += "." + std::to_string(::getpid()) + ".tmp";
     return temp;
 }
 
@@ -77,26 +79,65 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
     return true;
 }
 
-std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, int* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = errno;
-        if (errno != ENOENT) logFailure("read", path, errno);
+std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& path, const std::string& suffix,
+                                                           std::string* error) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::filesystem::path aside = path;
+        aside += suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        // link() never replaces an existing name, so two copies can never meet on one name.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        // A file system without hard links: check, then rename (the folder's lock keeps
+        // other game processes out).
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+        std::filesystem::rename(path, aside, ec);
+        if (!ec) return aside;
+        if (error) *error = ec.message();
         return std::nullopt;
     }
+    if (error) *error = "no free name";
+    return std::nullopt;
+}
+
+std::string AtomicFile::Problem(int error, std::size_t maxBytes) {
+    if (error == EISDIR) return "is a folder, not a file";
+    if (error == NotARegularFile) return "is not a regular file";
+    if (error == EFBIG) return "is larger than " + std::to_string(maxBytes) + " bytes";
+    return std::string("cannot be read (") + (error == 0 ? "unknown error" : errnoText(error)) + ")";
+}
+
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, int* error, std::size_t maxBytes) {
+    auto refuse = [&](int err, int fd) -> std::optional<std::string> {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = err;
+        if (err != ENOENT)
+            Debug::LogError("AtomicFile: cannot read " + path.string() + ": " + Problem(err, maxBytes));
+        return std::nullopt;
+    };
+    // Non-blocking, so that a FIFO in the file's place cannot hold the open until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return refuse(errno, -1);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(errno, fd);
+    if (S_ISDIR(st.st_mode)) return refuse(EISDIR, fd);
+    if (!S_ISREG(st.st_mode)) return refuse(NotARegularFile, fd);
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return refuse(EFBIG, fd);
     std::string out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            if (error) *error = err;
-            logFailure("read", path, err);
-            return std::nullopt;
+            return refuse(errno, fd);
         }
         if (n == 0) break;
+        // A file that grows while it is read stays under the cap too.
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) return refuse(EFBIG, fd);
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -23,6 +24,22 @@ public:
     static void SetOverride(const std::filesystem::path& path);
     // The folder the environment names, ignoring any override. Not created.
     static std::filesystem::path DefaultPath();
+
+    // One game process per data folder: the process holds an advisory lock on the file
+    // "slots.lock" in the folder for the rest of its run (the system drops it when the process
+    // ends, a kill included). Taking it also removes the temporaries that earlier, interrupted
+    // processes left in the folder: only the lock's holder may, since another live process's
+    // temporary is its save in progress.
+    static constexpr std::string_view LockFileName = "slots.lock";
+    enum class LockStatus {
+        Locked,       // this process holds the folder
+        Busy,         // another process holds it
+        Unavailable,  // the lock file cannot be opened or locked (a read-only folder)
+    };
+    // Locks the folder Path() names now; `error` receives the system's reason when Unavailable.
+    static LockStatus Lock(std::string* error = nullptr);
+    // Lets the lock go (tests; the end of the process does it otherwise).
+    static void Unlock();
 };
 
 }  // namespace engine

@@ -115,7 +115,8 @@ void load(PrefsState& s) {
     const bool exists = std::filesystem::exists(s.file, ec);
     if (!exists && !ec) return;  // first run
 
-    const std::optional<std::string> text = AtomicFile::Read(s.file);
+    // A few hundred values at most; a file far larger is not the game's.
+    const std::optional<std::string> text = AtomicFile::Read(s.file, nullptr, 1u << 20);
     if (!text) {
         s.writable = false;
         Debug::LogError("Prefs: cannot read " + s.file.string() +

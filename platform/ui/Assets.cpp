@@ -69,23 +69,31 @@ void Assets::SetRoot(std::string path) {
 
 const std::string& Assets::root() { return Root(); }
 
+bool Assets::Inside(std::string_view relative) {
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) return false;
+    const std::filesystem::path p = std::filesystem::path(relative).lexically_normal();
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    return p.empty() || *p.begin() != "..";
+}
+
 std::string Assets::Path(std::string_view relative) {
-    const std::filesystem::path p(relative);
-    if (p.is_absolute()) return std::string(relative);
-    return (std::filesystem::path(Root()) / p).string();
+    if (!Inside(relative)) return {};
+    return (std::filesystem::path(Root()) / std::filesystem::path(relative)).string();
 }
 
 bool Assets::Exists(std::string_view relative) {
-    if (relative.empty()) return false;
+    const std::string path = Path(relative);
+    if (path.empty()) return false;
+    // Only regular files: a FIFO would block its reader, a device never end.
     std::error_code ec;
-    return std::filesystem::is_regular_file(Path(relative), ec);
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) <= MaxFileBytes && !ec;
 }
 
 Vec2 Assets::NativeSize(std::string_view relative) {
     auto& cache = SizeCache();
     if (auto it = cache.find(relative); it != cache.end()) return it->second;
     Vec2 size;
-    if (!relative.empty()) {
+    if (Exists(relative)) {
         std::ifstream in(Path(relative), std::ios::binary);
         if (in) {
             const std::string ext = std::filesystem::path(relative).extension().string();

@@ -155,6 +155,31 @@ TEST(AdsEndToEnd, NoFillMeansNoRewardAndAClearMessage) {
     EXPECT_EQ(d.Finish(), 0);
 }
 
+// Ads that start filling after a long dry spell come back: the player's next video request
+// loads at once instead of waiting out the backoff, and the banner shown on load comes up
+// with the first retry that fills, long after its 90 s wait gave up.
+TEST(AdsEndToEnd, AfterMinutesWithNoFillAVideoAndTheBannerComeBack) {
+    Driver d;
+    Ok(d, {{"cmd", "load"}, {"scene", "SevenSlots"}});  // the driver's network starts with fill 0
+    Ok(d, {{"cmd", "set"}, {"coins", 1000}});
+    Step(d, 100.0);
+    json ads = State(d)["ads"];
+    ASSERT_EQ(ads["units"]["rewarded"], "failed");
+    ASSERT_EQ(ads["banner"], false);
+    Ok(d, {{"cmd", "ads"}, {"fill", 1}});
+    Ok(d, {{"cmd", "tap"}, {"path", "Canvas/TopPanel/FreeCoins"}});
+    Step(d, 2.0);
+    ads = State(d)["ads"];
+    EXPECT_EQ(ads["showing"], "rewarded") << "the next retry is a minute away; the request did not wait for it";
+    EXPECT_EQ(ads["message"], "");
+    Ok(d, {{"cmd", "ad_close"}, {"watched", true}});
+    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), 1500.0f);
+    Step(d, 100.0);
+    EXPECT_EQ(State(d)["ads"]["banner"], true);
+    Ok(d, {{"cmd", "quit"}});
+    EXPECT_EQ(d.Finish(), 0);
+}
+
 // Loads that never fill back off (5 s doubling to 5 min): ten minutes ask each unit's ad about
 // eight times, where a fixed 5 s retry would ask about ninety.
 TEST(AdsEndToEnd, TenMinutesOfAutoSpinWithNoFillAskTheNetworkOnlyTheBackedOffNumberOfTimes) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <string>
 
@@ -226,6 +231,135 @@ TEST(CommandLine, UnusableGameDataExitsWithItsMessage) {
     r = run(assets.string());
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_NE(r.err.find("machine.json: minBet: not valid JSON"), std::string::npos) << r.err;
+}
+
+namespace files_test {
+
+namespace fs = std::filesystem;
+
+// Runs the game to its end, or kills it after `seconds` (exit -1): a game that hangs before
+// its first frame must fail the test, not stall it.
+slots_test::RunResult RunWithin(const std::vector<std::string>& args, int seconds) {
+    slots_test::TempDir dir;
+    const pid_t pid = slots_test::Spawn(args, slots_test::EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), nullptr,
+                                        nullptr, dir.path() / "out", dir.path() / "err");
+    slots_test::RunResult r;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            r.err = "killed after " + std::to_string(seconds) + " s\n";
+            r.err += slots_test::ReadFile(dir.path() / "err");
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.err = slots_test::ReadFile(dir.path() / "err");
+    return r;
+}
+
+void Fifo(const fs::path& file) {
+    fs::remove_all(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0) << file;
+}
+
+void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+}  // namespace files_test
+
+// Saved data that is not a regular file is treated like an unreadable file, and game data
+// that is not one (or holds an amount past its range) is refused naming the file and the
+// field: never a hang before the first frame, never an endless read.
+TEST(CommandLine, FilesThatAreNotFilesOrAmountsPastTheirRangeNeverHangTheGame) {
+    using namespace files_test;
+    const fs::path source = fs::path(SLOTS_SOURCE_DIR) / "assets";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& assets, const fs::path& data)> make;
+        const char* scene;
+        int exitCode;
+        const char* message;  // in stderr
+    } cases[] = {
+        {"a FIFO as prefs.json", [](auto&, auto& d) { Fifo(d / "prefs.json"); }, "GameLobby", 0, ""},
+        {"a FIFO as purchases.json", [](auto&, auto& d) { Fifo(d / "purchases.json"); }, "GameLobby", 0, ""},
+        {"a FIFO as remote_config.json", [](auto&, auto& d) { Fifo(d / "remote_config.json"); }, "GameLobby", 0, ""},
+        {"a FIFO as remote_config_cache.json", [](auto&, auto& d) { Fifo(d / "remote_config_cache.json"); }, "GameLobby", 0, ""},
+        {"settings.dat linked to /dev/zero", [](auto&, auto& d) { fs::create_symlink("/dev/zero", d / "settings.dat"); },
+         "GameLobby", 0, "settings.dat cannot be read (not a regular file)"},
+        {"a FIFO as lobby.json", [](auto& a, auto&) { Fifo(a / "lobby" / "lobby.json"); }, "GameLobby", 3,
+         "lobby.json: is not a regular file"},
+        {"a FIFO as machine.json", [](auto& a, auto&) { Fifo(a / "machines" / "Zombieland" / "machine.json"); }, "Zombieland",
+         3, "machine.json: is not a regular file"},
+        {"a folder as machine.json",
+         [](auto& a, auto&) {
+             fs::remove(a / "machines" / "Zombieland" / "machine.json");
+             fs::create_directory(a / "machines" / "Zombieland" / "machine.json");
+         },
+         "Zombieland", 3, "machine.json: is a folder, not a file"},
+        {"a FIFO as a picture", [](auto& a, auto&) { Fifo(a / "ui" / "coin.svg"); }, "GameLobby", 0, ""},
+        {"1e308 coins in a day reward",
+         [](auto& a, auto&) {
+             WriteText(a / "lobby" / "lobby.json",
+                       R"({"dailyRewards": [1000, 1e308], "presentCoins": 1000, "wheel": {"rotate": 5, "duration": 5.0, "days": ["D1"]}})");
+         },
+         "GameLobby", 3, "\"dailyRewards[1]\" must be a number above 0 and at most 1.67772e+07"},
+        {"1e308 coins in a pack",
+         [](auto& a, auto&) {
+             WriteText(a / "store" / "products.json", R"({"products": [{"productId": "coins_10k", "coins": 1e308, "price": "$0.99", "title": "t", "description": "d"}]})");
+         },
+         "GameLobby", 3, "products.json: products[0].coins: missing or not a number above 0 and at most 16777216"},
+        {"a video of 1e308 seconds",
+         [](auto& a, auto&) {
+             std::string text = slots_test::ReadFile(a / "ads.json");
+             text.replace(text.find("\"rewardedSeconds\": 15"), 21, "\"rewardedSeconds\": 1e308");
+             WriteText(a / "ads.json", text);
+         },
+         "GameLobby", 3, "ads.json: \"network.rewardedSeconds\" must be a number from 0 to 600"},
+        {"a house ad outside the assets",
+         [](auto& a, auto&) {
+             std::string text = slots_test::ReadFile(a / "ads.json");
+             const auto at = text.find("\"sprite\": \"") + 11;
+             text.replace(at, text.find('"', at) - at, "../../../../etc/passwd");
+             WriteText(a / "ads.json", text);
+         },
+         "GameLobby", 3, "\"houseAds[].sprite\" must name a picture inside the assets folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        slots_test::TempDir dir;
+        const fs::path assets = dir.path() / "assets", data = dir.path() / "data";
+        fs::copy(source, assets, fs::copy_options::recursive);
+        fs::create_directories(data);
+        c.make(assets, data);
+        const auto r = RunWithin({"--assets", assets.string(), "--data-dir", data.string(), "--scene", c.scene,
+                                  "--screenshot", (dir.path() / "shot.png").string(), "--time", "0.5"},
+                                 60);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// One game per data folder: a second start is refused (exit 4) while the first runs, and the
+// folder is free again once the first is killed.
+TEST(CommandLine, ASecondGameOnTheSameDataFolderIsRefused) {
+    slots_test::TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    const std::vector<std::string> args{"--headless", "--time", "0", "--scene", "Demo", "--data-dir", data};
+    slots_test::Driver first({"--data-dir", data});
+    ASSERT_TRUE(slots_test::State(first).is_object());
+    auto r = slots_test::Run(args);
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err, "slots: the game is already running with the data folder " + data + "\n");
+    EXPECT_NE(slots_test::Run({"--help"}).out.find("4 the game is already running"), std::string::npos);
+
+    ASSERT_EQ(kill(first.pid(), SIGKILL), 0);
+    EXPECT_EQ(slots_test::WaitExit(first.pid()), 128 + SIGKILL);
+    first.MarkExited();
+    r = slots_test::Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST(CommandLine, WithoutADisplayTheWindowIsRefused) {

@@ -55,3 +55,16 @@ TEST(AutomationHooks, AddedCommandsAndStateFieldsAnswerLikeBuiltIns) {
     EXPECT_EQ(Handle(R"({"cmd": "quit"})", &quit)["ok"], true);
     EXPECT_TRUE(quit);
 }
+
+// A NUL byte, raw or escaped, would cut a text short where it reaches the system (a file name):
+// the request is refused.
+TEST(AutomationHooks, ARequestHoldingANulByteIsRefused) {
+    app::Automation::Install();
+    for (const std::string& line : {std::string("{\"cmd\": \"state\"}\0", 17), std::string(R"({"cmd": "state", "x": "a\u0000b"})"),
+                                    std::string(R"({"cmd": "state", "a\u0000": 1})"), std::string(R"({"cmd": "state", "x": [["\u0000"]]})")}) {
+        const json a = Handle(line);
+        EXPECT_EQ(a["ok"], false) << line;
+        EXPECT_EQ(a["error"], "a request may not hold a NUL byte") << line;
+    }
+    EXPECT_EQ(Handle(R"({"cmd": "state", "x": "a\u0001b"})")["ok"], true);
+}

@@ -34,6 +34,16 @@ TEST(LobbyData, ABadFileNamesTheFileAndTheField) {
         {R"({"dailyRewards": [1000], "presentCoins": 1000, "wheel": {"rotate": 5, "duration": 5.0, "days": []}})",
          "\"wheel.days\""},
         {"{ not json", "is not valid JSON"},
+        // Amounts past their range: 1e308 coins would make an infinite balance.
+        {R"({"dailyRewards": [1000, 1e308], )" + good + "}", "\"dailyRewards[1]\" must be a number above 0 and at most"},
+        {R"({"dailyRewards": [1000], "presentCoins": 1e308, "wheel": {"rotate": 5, "duration": 5.0, "days": ["D1"]}})",
+         "\"presentCoins\""},
+        {R"({"dailyRewards": [1000], "presentCoins": 16777217, "wheel": {"rotate": 5, "duration": 5.0, "days": ["D1"]}})",
+         "\"presentCoins\""},
+        {R"({"dailyRewards": [1000], "presentCoins": 1000, "wheel": {"rotate": 5, "duration": 1e308, "days": ["D1"]}})",
+         "\"wheel.duration\""},
+        {R"({"dailyRewards": [1000], "presentCoins": 1000, "wheel": {"rotate": 9000000000, "duration": 5.0, "days": ["D1"]}})",
+         "\"wheel.rotate\""},
     };
     slots_test::TempDir dir;
     const auto file = dir.path() / "lobby.json";

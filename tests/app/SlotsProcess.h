@@ -113,10 +113,15 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the binary to its end with no input.
+// Runs the binary to its end with no input. Without --data-dir it gets a data folder of its
+// own (XDG_DATA_HOME in its temp folder): runs side by side must not share the user's.
 inline RunResult Run(const std::vector<std::string>& args, const std::set<std::string>& unset = {}) {
     TempDir dir;
-    const pid_t pid = Spawn(args, EnvironmentWithout(unset), nullptr, nullptr, dir.path() / "out", dir.path() / "err");
+    std::set<std::string> drop = unset;
+    drop.insert("XDG_DATA_HOME");
+    std::vector<std::string> env = EnvironmentWithout(drop);
+    env.push_back("XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    const pid_t pid = Spawn(args, env, nullptr, nullptr, dir.path() / "out", dir.path() / "err");
     RunResult r;
     r.exitCode = WaitExit(pid);
     r.out = ReadFile(dir.path() / "out");

@@ -7,6 +7,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "SlotsProcess.h"
@@ -111,8 +113,13 @@ TEST(StoreEndToEnd, APaymentAnsweredAfterASceneSwitchIsCreditedAndShown) {
 // The process is killed (SIGKILL) at each step between the payment's approval and the done
 // mark; the next start credits the pack exactly once and leaves nothing pending.
 TEST(StoreEndToEnd, APurchaseKilledAtAnyStepIsCreditedExactlyOnceAfterTheNextStart) {
-    for (const char* step : {"store-approved", "journal-pending", "journal-crediting", "coins-saved", "journal-done"}) {
-        SCOPED_TRACE(step);
+    const struct {
+        const char* step;
+        bool mistype;  // then one field of the journal file is mistyped
+    } kills[] = {{"store-approved", false}, {"journal-pending", false}, {"journal-crediting", false},
+                 {"coins-saved", false},    {"journal-done", false},    {"journal-done", true}};
+    for (const auto& [step, mistype] : kills) {
+        SCOPED_TRACE(std::string(step) + (mistype ? ", journal damaged" : ""));
         slots_test::TempDir data;
         const std::vector<std::string> args{"--data-dir", data.path().string()};
         {
@@ -130,6 +137,13 @@ TEST(StoreEndToEnd, APurchaseKilledAtAnyStepIsCreditedExactlyOnceAfterTheNextSta
             ASSERT_EQ(waitpid(first.pid(), &status, 0), first.pid());
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
             first.MarkExited();
+        }
+        if (mistype) {
+            std::string text = slots_test::ReadFile(data.path() / "purchases.json");
+            const auto at = text.find("\"done\"");
+            ASSERT_NE(at, std::string::npos) << text;
+            text.replace(at, 6, "\"dnoe\"");
+            std::ofstream(data.path() / "purchases.json") << text;
         }
         for (int start = 0; start < 2; ++start) {
             SCOPED_TRACE("start " + std::to_string(start + 2));

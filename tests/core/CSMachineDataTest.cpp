@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -150,6 +152,21 @@ TEST(CSMachineData, RejectsUnreadableFiles) {
         EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos);
     }
     EXPECT_THROW(CSMachineData::Load(kAssets / "machines" / "NoSuchMachine" / "machine.json"), CSMachineDataError);
+
+    // Something that is not a file says what it is, at once (a FIFO would block the start).
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("slots-machine-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder" / "machine.json");
+    ASSERT_EQ(::mkfifo((dir / "machine.json").c_str(), 0644), 0);
+    for (const auto& [file, problem] : {std::pair{dir / "folder" / "machine.json", "is a folder, not a file"},
+                                        std::pair{dir / "machine.json", "is not a regular file"}}) {
+        try {
+            CSMachineData::Load(file);
+            ADD_FAILURE() << "accepted " << file;
+        } catch (const CSMachineDataError& e) {
+            EXPECT_NE(std::string(e.what()).find(problem), std::string::npos) << e.what();
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A number too large for a double is refused while parsing; the error still names the field.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 #include "SaveTestSupport.h"
@@ -139,4 +141,25 @@ TEST_F(CSGameSettingsTest, AnUnreadableFileIsKeptAsideAndPlayStartsFresh) {
     EXPECT_EQ(kept, 1);
     EXPECT_FALSE(log.lines().empty());
     EXPECT_EQ(CSSaveFile(folder.path()).Load().status, CSSaveFile::LoadStatus::Loaded);
+}
+
+// The bank never takes a balance that is not a finite amount of 0 or more, and the writer
+// never saves what its own reader would refuse: the next start keeps the whole record.
+TEST_F(CSGameSettingsTest, ABalanceNotFiniteOrBelowZeroIsRefusedAndNeverSaved) {
+    CSGameSettings* s = Create();
+    s->set_level(42);
+    s->set_coins(900.0f);
+    for (const float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), -997500.0f}) {
+        SCOPED_TRACE(bad);
+        s->set_coins(bad);
+        EXPECT_EQ(s->coins(), 900.0f);
+    }
+    // Written past the bank, straight into the record: the save fails, the file keeps the last good one.
+    s->data.xp = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(s->Save());
+    const CSSaveFile::LoadResult onDisk = CSSaveFile(folder.path()).Load();
+    EXPECT_EQ(onDisk.status, CSSaveFile::LoadStatus::Loaded);
+    EXPECT_EQ(onDisk.data.coins, 900.0f);
+    EXPECT_EQ(onDisk.data.level, 42);
 }

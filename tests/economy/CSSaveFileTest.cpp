@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <limits>
 
 #include "SaveTestSupport.h"
@@ -92,10 +94,21 @@ TEST_F(CSSaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
     const std::string wrongRoot = engine::nrbf::Write(other.AddString("not a record"));
     std::string flipped = played;
     flipped[0x60] = 'X';  // the length of the root class name
-    CSGameData infinite;
-    infinite.coins = std::numeric_limits<float>::infinity();
-    CSGameData notANumber;
-    notANumber.xp = std::numeric_limits<float>::quiet_NaN();
+    // The writer refuses such values, so a marker is written and its four bytes patched.
+    const auto patched = [](auto set, float value) {
+        constexpr float kMarker = 12345.678f;
+        CSGameData d;
+        set(d, kMarker);
+        std::string bytes = d.ToNrbf();
+        const auto at = bytes.find(std::string(reinterpret_cast<const char*>(&kMarker), 4));
+        EXPECT_NE(at, std::string::npos);
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    const std::string infinite =
+        patched([](CSGameData& d, float v) { d.coins = v; }, std::numeric_limits<float>::infinity());
+    const std::string notANumber =
+        patched([](CSGameData& d, float v) { d.xp = v; }, std::numeric_limits<float>::quiet_NaN());
     struct Case {
         const char* what;
         std::string bytes;
@@ -105,8 +118,8 @@ TEST_F(CSSaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
         {"corrupt", flipped},
         {"truncated", played.substr(0, played.size() - 40)},
         {"wrong root", wrongRoot},
-        {"infinite coins", infinite.ToNrbf()},
-        {"xp not a number", notANumber.ToNrbf()},
+        {"infinite coins", infinite},
+        {"xp not a number", notANumber},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,16 +203,20 @@ TEST_F(CSSaveFileTest, AFileTheSystemWillNotReadIsKeptAndNotSavedOver) {
     EXPECT_EQ(file.problem(), "Progress is not being saved: settings.dat cannot be read (Is a directory).");
 }
 
-TEST_F(CSSaveFileTest, ATemporaryLeftByACrashIsRemovedAtTheNextStart) {
+// Loading never touches a temporary: it may be another process's save in progress (the
+// process that locks the folder removes the leftovers of dead ones).
+TEST_F(CSSaveFileTest, LoadingLeavesEveryTemporaryAlone) {
     for (const bool withRecord : {false, true}) {
         SCOPED_TRACE(withRecord);
         if (withRecord) {
             ASSERT_TRUE(file.Save(WithTimers(1)));
         }
-        WriteBytes(engine::AtomicFile::TempPathFor(file.path()), "half a record");
+        WriteBytes(folder.path() / "settings.dat.tmp", "half a record");
         const auto result = CSSaveFile(folder.path()).Load();
         EXPECT_EQ(result.status, withRecord ? CSSaveFile::LoadStatus::Loaded : CSSaveFile::LoadStatus::Missing);
-        EXPECT_EQ(folder.Entries(), withRecord ? std::vector<std::string>{"settings.dat"} : std::vector<std::string>{});
+        const std::vector<std::string> expected =
+            withRecord ? std::vector<std::string>{"settings.dat", "settings.dat.tmp"} : std::vector<std::string>{"settings.dat.tmp"};
+        EXPECT_EQ(folder.Entries(), expected);
     }
 }
 

@@ -2,6 +2,10 @@
 // purchase credits, what it never credits, and how the journal settles interrupted ones.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +111,8 @@ TEST_F(CSStoreTest, A50000PackRaisesTheSavedBalanceByExactly50000WithTwoPanelsOr
         engine::Engine::Reset();
         settings = engine::Object::Create("Settings")->AddComponent<CSGameSettings>();
         std::filesystem::remove(engine::DataFolder::File(CSPurchaseJournal::FileName));
+        std::filesystem::remove(std::filesystem::path(engine::DataFolder::File(CSPurchaseJournal::FileName)) +=
+                                CSPurchaseJournal::BackupSuffix);
         settings->set_coins(5000.0f);
         CreateManager();
         std::vector<CSBankCoinPanel*> shown;
@@ -230,6 +236,106 @@ TEST_F(CSStoreTest, AtStartTheJournalSettlesEveryInterruptedPurchaseExactlyOnce)
         EXPECT_EQ(Saved().coins, c.expected);
         EXPECT_EQ(JournalOnDisk()["purchases"][0]["state"], "done");
     }
+}
+
+// One damaged copy of the journal never credits a purchase twice nor loses one: the pack is
+// bought and journalled done, the store still holds it (the process died before the store
+// was told), one copy is damaged, and the next start gets the purchase delivered again.
+TEST_F(CSStoreTest, ADamagedJournalCopyNeitherCreditsTwiceNorLosesAPurchase) {
+    namespace fs = std::filesystem;
+    const fs::path journal = engine::DataFolder::File(CSPurchaseJournal::FileName);
+    const fs::path backup = fs::path(journal) += CSPurchaseJournal::BackupSuffix;
+    const auto mistype = [](const fs::path& f) {
+        std::string text = *engine::AtomicFile::Read(f);
+        text.replace(text.find("\"done\""), 6, "\"dnoe\"");
+        ASSERT_TRUE(engine::AtomicFile::Write(f, text));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"a mistyped state in the file", [&] { mistype(journal); }},
+        {"the file cut short", [&] { ASSERT_TRUE(engine::AtomicFile::Write(journal, "{\"purchases\": [{\"transac")); }},
+        {"a FIFO in the file's place", [&] { fs::remove(journal); ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0); }},
+        {"the file removed", [&] { fs::remove(journal); }},
+        {"a mistyped state in the backup", [&] { mistype(backup); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Engine::Reset();
+        for (const fs::path& f : {journal, backup, fs::path(CSSaveFile(folder.path()).path())}) fs::remove(f);
+        settings = engine::Object::Create("Settings")->AddComponent<CSGameSettings>();
+        settings->set_coins(5000.0f);
+        CreateManager();
+        ASSERT_EQ(service->Deliver("coins_10k", "t-1"), PurchaseProcessingResult::Complete);
+        ASSERT_EQ(Saved().coins, 15000.0f);
+
+        c.damage();
+        engine::Engine::Reset();
+        engine::LogCapture log;
+        settings = engine::Object::Create("Settings")->AddComponent<CSGameSettings>();
+        CreateManager();
+        EXPECT_EQ(service->Deliver("coins_10k", "t-1"), PurchaseProcessingResult::Complete);
+        EXPECT_EQ(Saved().coins, 15000.0f) << "credited again";
+        // A new purchase still goes through, and both copies hold both again.
+        EXPECT_EQ(service->Deliver("coins_10k", "t-2"), PurchaseProcessingResult::Complete);
+        EXPECT_EQ(Saved().coins, 25000.0f);
+        for (const fs::path& f : {journal, backup}) {
+            const auto text = engine::AtomicFile::Read(f);
+            ASSERT_TRUE(text) << f;
+            EXPECT_EQ(nlohmann::json::parse(*text)["purchases"].size(), 2u) << f;
+        }
+    }
+}
+
+TEST_F(CSStoreTest, TheJournalCreditsEachTransactionIdOnceAndNeverAnEmptyOne) {
+    const auto pending = [](const char* id) {
+        return nlohmann::json{{"transactionId", id}, {"productId", "coins_10k"}, {"state", "pending"}};
+    };
+    const struct {
+        const char* what;
+        nlohmann::json entries;
+        float atStart, afterRedelivery;
+    } cases[] = {
+        {"one id listed three times", {pending("t-1"), pending("t-1"), pending("t-1")}, 15000.0f, 15000.0f},
+        {"listed as done and again as pending",
+         {{{"transactionId", "t-1"}, {"productId", "coins_10k"}, {"state", "done"}, {"balanceBefore", 0}, {"balanceAfter", 10000}},
+          pending("t-1")},
+         5000.0f, 5000.0f},
+        // Nothing to credit at start; the store's own t-1 is then a new purchase.
+        {"an empty id", {pending("")}, 5000.0f, 15000.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Engine::Reset();
+        std::filesystem::remove(std::filesystem::path(engine::DataFolder::File(CSPurchaseJournal::FileName)) +=
+                                CSPurchaseJournal::BackupSuffix);
+        ASSERT_TRUE(engine::AtomicFile::Write(engine::DataFolder::File(CSPurchaseJournal::FileName),
+                                              nlohmann::json{{"purchases", c.entries}}.dump()));
+        settings = engine::Object::Create("Settings")->AddComponent<CSGameSettings>();
+        settings->set_coins(5000.0f);
+        CreateManager();
+        EXPECT_EQ(Saved().coins, c.atStart);
+        EXPECT_EQ(service->Deliver("coins_10k", "t-1"), PurchaseProcessingResult::Complete);
+        EXPECT_EQ(Saved().coins, c.afterRedelivery);
+    }
+}
+
+// Every unreadable journal is kept under a name of its own: a second one never replaces the
+// first, which may be the only record of a paid purchase.
+TEST_F(CSStoreTest, EveryUnreadableJournalIsKeptUnderItsOwnName) {
+    namespace fs = std::filesystem;
+    const fs::path journal = engine::DataFolder::File(CSPurchaseJournal::FileName);
+    const fs::path backup = fs::path(journal) += CSPurchaseJournal::BackupSuffix;
+    for (const char* text : {"first damaged", "second damaged"}) {
+        ASSERT_TRUE(engine::AtomicFile::Write(journal, text));
+        ASSERT_TRUE(engine::AtomicFile::Write(backup, std::string(text) + " backup"));
+        CSPurchaseJournal(journal).Load();
+    }
+    EXPECT_EQ(engine::AtomicFile::Read(fs::path(journal) += ".unreadable"), "first damaged");
+    EXPECT_EQ(engine::AtomicFile::Read(fs::path(journal) += ".unreadable-2"), "second damaged");
+    EXPECT_EQ(engine::AtomicFile::Read(fs::path(backup) += ".unreadable"), "first damaged backup");
+    EXPECT_EQ(engine::AtomicFile::Read(fs::path(backup) += ".unreadable-2"), "second damaged backup");
 }
 
 TEST_F(CSStoreTest, BeforeOrWithoutInitialisationNothingIsBoughtAndFailuresAreLogged) {

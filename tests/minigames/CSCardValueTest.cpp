@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <set>
 #include <stdexcept>
 
@@ -52,11 +54,11 @@ TEST(CSCardList2D, SuitColumnsRankRowsAndADrawnFaceForEachCard) {
         for (int r = 0; r < 13; ++r) {
             const CSCardData& face = deck(s, r);
             EXPECT_EQ(face.value, (CSCardValue{static_cast<CSSuit>(s), static_cast<CSRank>(r)}));
-            EXPECT_TRUE(engine::Assets::Exists(std::string(SLOTS_SOURCE_DIR) + "/assets/" + face.sprite)) << face.sprite;
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SLOTS_SOURCE_DIR) + "/assets/" + face.sprite)) << face.sprite;
         }
     }
     EXPECT_EQ(deck(2, 10).sprite, "cards/Heart_Queen.svg");
-    EXPECT_TRUE(engine::Assets::Exists(std::string(SLOTS_SOURCE_DIR) + "/assets/" + CSCardList2D::Back()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SLOTS_SOURCE_DIR) + "/assets/" + CSCardList2D::Back()));
     // Outside either list is an index error, not a stray face.
     EXPECT_THROW(deck(4, 0), std::out_of_range);
     EXPECT_THROW(deck(0, 13), std::out_of_range);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "minigames/CSTopPanel.h"
+
 #include <fstream>
 #include <thread>
 
@@ -56,6 +58,27 @@ protected:
 };
 
 }  // namespace
+
+// The rewarded video's coins from remote values: used only from 0 to the ceiling; anything
+// else is the default, with a warning (-1,000,000 left a negative balance, 2147483647 paid
+// 2.1 billion coins).
+TEST_F(RemoteConfigTest, TheRewardedCoinsAmountOutsideItsRangeIsTheDefault) {
+    ASSERT_NE(Remote::instance(), nullptr);
+    Frames(4);
+    ASSERT_EQ(source.pending.size(), 1u);
+    source.Complete(Good({{"low", "-1000000"}, {"high", "2147483647"}, {"above", "1000001"}, {"top", "1000000"}, {"zero", "0"}}));
+    Frames(2);
+    const struct {
+        const char* key;
+        int expected;
+        bool warned;
+    } cases[] = {{"low", 500, true}, {"high", 500, true}, {"above", 500, true}, {"top", 1000000, false}, {"zero", 0, false}};
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        EXPECT_EQ(Remote::GetValueInRange(c.key, 500, 0, CSTopPanel::MOST_REWARDED_COINS), c.expected) << c.key;
+        EXPECT_EQ(log.contains("the default is used"), c.warned) << c.key;
+    }
+}
 
 TEST_F(RemoteConfigTest, ValuesConvertOrFallBackToTheDefaultWithAWarning) {
     Remote::AddDefault("rate_dialog_show_percentage", "0");

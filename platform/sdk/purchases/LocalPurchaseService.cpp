@@ -93,8 +93,9 @@ std::optional<std::vector<Listing>> LocalPurchaseService::LoadCatalogue(const st
         if (error) *error = file.string() + ": " + why;
         return std::nullopt;
     };
-    const auto text = engine::AtomicFile::Read(file);
-    if (!text) return fail("cannot be read");
+    int readError = 0;
+    const auto text = engine::AtomicFile::Read(file, &readError, engine::AtomicFile::GameDataMaxBytes);
+    if (!text) return fail(engine::AtomicFile::Problem(readError, engine::AtomicFile::GameDataMaxBytes));
     try {
         const json j = json::parse(*text);
         std::vector<Listing> out;
@@ -247,12 +248,10 @@ void LocalPurchaseService::LoadLedger() {
             ledger_.push_back({t.at("transactionId").get<std::string>(), t.at("productId").get<std::string>()});
     } catch (const std::exception& e) {
         // Kept aside for a person to look at, never overwritten.
-        std::filesystem::path aside = options_.ledgerFile;
-        aside += ".unreadable";
-        std::error_code ec;
-        std::filesystem::rename(options_.ledgerFile, aside, ec);
-        engine::Debug::LogError("Local store: " + options_.ledgerFile.string() + " is unreadable (" + e.what() +
-                                "); moved to " + aside.string());
+        std::string error;
+        const auto aside = engine::AtomicFile::MoveAside(options_.ledgerFile, ".unreadable", &error);
+        engine::Debug::LogError("Local store: " + options_.ledgerFile.string() + " is unreadable (" + e.what() + "); " +
+                                (aside ? "moved to " + aside->string() : "could not move it aside: " + error));
         ledger_.clear();
     }
 }

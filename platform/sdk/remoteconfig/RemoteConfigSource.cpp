@@ -12,6 +12,9 @@
 namespace remote_sdk {
 namespace {
 
+// A configuration is a few dozen values; a file far larger is not one.
+constexpr std::size_t kMaxConfigBytes = 1u << 20;
+
 using nlohmann::json;
 
 // The desktop needs no prerequisites: the check passes, on a thread of its own.
@@ -106,7 +109,7 @@ void LocalRemoteConfig::Fetch(std::function<void(FetchResult)> done) {
     }
     // The local file is read in a later frame, as a download would arrive.
     engine::Tweens::delayedCall(nullptr, 0.0f, [finish] {
-        const auto text = engine::AtomicFile::Read(engine::DataFolder::File(FileName));
+        const auto text = engine::AtomicFile::Read(engine::DataFolder::File(FileName), nullptr, kMaxConfigBytes);
         if (!text) {
             FetchResult r;
             r.error = std::string(FileName) + " cannot be read";
@@ -118,7 +121,7 @@ void LocalRemoteConfig::Fetch(std::function<void(FetchResult)> done) {
 }
 
 std::optional<std::map<std::string, std::string>> LocalRemoteConfig::Cached() const {
-    const auto text = engine::AtomicFile::Read(engine::DataFolder::File(CacheFileName));
+    const auto text = engine::AtomicFile::Read(engine::DataFolder::File(CacheFileName), nullptr, kMaxConfigBytes);
     if (!text) return std::nullopt;
     FetchResult r = ParseConfig(*text);
     if (!r.ok) return std::nullopt;

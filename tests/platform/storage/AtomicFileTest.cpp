@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,7 +42,8 @@ TEST_F(AtomicFileTest, WriteReplacesTheWholeContent) {
 
     ASSERT_TRUE(AtomicFile::Write(file, ""));
     EXPECT_EQ(AtomicFile::Read(file), std::string());
-    EXPECT_EQ(AtomicFile::TempPathFor(file), dir_ / "settings.dat.tmp");
+    // Named per process: two processes never share a temporary.
+    EXPECT_EQ(AtomicFile::TempPathFor(file), dir_ / ("settings.dat." + std::to_string(::getpid()) + ".tmp"));
 }
 
 TEST_F(AtomicFileTest, CrashBetweenWriteAndRenameKeepsTheOldContent) {
@@ -89,6 +93,39 @@ TEST_F(AtomicFileTest, ReadAnswersNothingForMissingOrUnreadableFiles) {
     EXPECT_EQ(AtomicFile::Read(dir_), std::nullopt);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find(dir_.string()), std::string::npos);
+}
+
+// Only regular files are read, each kind under a size cap: a FIFO (which would block the open
+// for ever), a device (which never ends), a folder or an oversized file answers nothing at once.
+TEST_F(AtomicFileTest, ReadTakesOnlyRegularFilesUnderTheirCap) {
+    const fs::path fifo = dir_ / "prefs.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path zero = dir_ / "settings.dat";
+    fs::create_symlink("/dev/zero", zero);
+    const fs::path big = dir_ / "lobby.json";
+    ASSERT_TRUE(AtomicFile::Write(big, std::string(2000, ' ')));
+    const struct {
+        fs::path path;
+        std::size_t cap;
+        int error;
+        const char* problem;
+    } cases[] = {
+        {fifo, AtomicFile::DefaultMaxBytes, AtomicFile::NotARegularFile, "is not a regular file"},
+        {zero, AtomicFile::DefaultMaxBytes, AtomicFile::NotARegularFile, "is not a regular file"},
+        {dir_, AtomicFile::DefaultMaxBytes, EISDIR, "is a folder, not a file"},
+        {big, 1000, EFBIG, "is larger than 1000 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        LogCapture log;
+        int error = 0;
+        EXPECT_EQ(AtomicFile::Read(c.path, &error, c.cap), std::nullopt);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(AtomicFile::Problem(error, c.cap), c.problem);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.problem), std::string::npos) << log.lines()[0];
+    }
+    EXPECT_EQ(AtomicFile::Read(big, nullptr, 2000)->size(), 2000u);
 }
 
 }  // namespace

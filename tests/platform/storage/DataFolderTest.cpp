@@ -1,10 +1,14 @@
 #include "platform/storage/DataFolder.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +49,7 @@ protected:
         DataFolder::SetOverride({});
     }
     void TearDown() override {
+        DataFolder::Unlock();
         DataFolder::SetOverride({});
         fs::remove_all(dir_);
     }
@@ -101,6 +106,46 @@ TEST_F(DataFolderTest, FileRejectsAnythingButAPlainName) {
     for (const auto& name : bad) EXPECT_THROW(DataFolder::File(name), std::invalid_argument) << name;
     for (const char* name : {"prefs.json", "settings.dat", ".hidden", "analytics.jsonl"})
         EXPECT_EQ(DataFolder::File(name), dir_ / name);
+}
+
+// Another process's lock, as the system sees it: a separate open of the lock file.
+class OtherHolder {
+public:
+    explicit OtherHolder(const fs::path& folder) {
+        fd_ = ::open((folder / DataFolder::LockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~OtherHolder() { Release(); }
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(DataFolderTest, OneProcessHoldsTheFolderAndOnlyItRemovesLeftoverTemporaries) {
+    DataFolder::SetOverride(dir_);
+    // A save in progress in the other process, and one a killed process left behind.
+    for (const char* name : {"settings.dat.4242.tmp", "prefs.json.tmp"}) std::ofstream(dir_ / name) << "half";
+    std::ofstream(dir_ / "settings.dat") << "record";
+
+    OtherHolder other(dir_);
+    EXPECT_EQ(DataFolder::Lock(), DataFolder::LockStatus::Busy);
+    EXPECT_TRUE(fs::exists(dir_ / "settings.dat.4242.tmp")) << "removed under the holder's feet";
+    EXPECT_TRUE(fs::exists(dir_ / "prefs.json.tmp"));
+
+    // The holder ends (a kill included): the system drops its lock, the next one takes it.
+    other.Release();
+    EXPECT_EQ(DataFolder::Lock(), DataFolder::LockStatus::Locked);
+    EXPECT_EQ(DataFolder::Lock(), DataFolder::LockStatus::Locked) << "asking again while holding it";
+    EXPECT_FALSE(fs::exists(dir_ / "settings.dat.4242.tmp"));
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+    EXPECT_TRUE(fs::exists(dir_ / "settings.dat"));
+    const int probe = ::open((dir_ / DataFolder::LockFileName).c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "the lock is not held";
+    ::close(probe);
 }
 
 }  // namespace

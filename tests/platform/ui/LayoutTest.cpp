@@ -1,5 +1,10 @@
 #include "tests/platform/ui/UiTestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Tween.h"
 
@@ -154,6 +159,25 @@ TEST_F(UiTest, NativeSizeComesFromThePictureFile) {
     EXPECT_EQ(o->GetComponent<RectTransform>()->rect().size(), (Vec2{120, 80}));
     EXPECT_EQ(img->spriteName(), "red");
     Assets::SetRoot("assets");
+}
+
+// Asset names never reach outside the assets folder (a house ad's sprite of
+// "../../../../etc/passwd" was read), and only regular files are assets.
+TEST_F(UiTest, AssetPathsStayInsideTheAssetsFolder) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("slots-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "ui");
+    ASSERT_EQ(::mkfifo((root / "ui" / "pipe.svg").c_str(), 0644), 0);
+    Assets::SetRoot(root.string());
+    for (const char* outside : {"../../../../etc/passwd", "/etc/passwd", "ui/../../etc/passwd", ".."}) {
+        EXPECT_EQ(Assets::Path(outside), "") << outside;
+        EXPECT_FALSE(Assets::Exists(outside)) << outside;
+    }
+    EXPECT_EQ(Assets::Path("ui/../ui/red.svg"), (root / "ui/../ui/red.svg").string());
+    // A FIFO in a picture's place is no asset: asking its size must not block.
+    EXPECT_FALSE(Assets::Exists("ui/pipe.svg"));
+    EXPECT_EQ(Assets::NativeSize("ui/pipe.svg"), (Vec2{0, 0}));
+    Assets::SetRoot("assets");
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(UiTest, PositionsAreRightAsSoonAsAScenePartIsBuilt) {
