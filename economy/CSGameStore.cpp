@@ -55,7 +55,7 @@ void CSGameStore::CanvasStatus(bool value) {
 }
 
 void CSGameStore::Appear() {
-    if (coinPanel) set_coins(coinPanel->bank());
+    if (coinPanel) set_coins(static_cast<float>(coinPanel->bank()));
     else if (CSGameSettings::instance) set_coins(CSGameSettings::instance->coins());
     // Prices as the purchase service lists them, once it is up.
     for (const auto& pack : packs)
@@ -87,7 +87,7 @@ void CSGameStore::OnPack(CSStoreCoinPack* pack) {
 }
 
 void CSGameStore::CoinPanelValueChanged(CSBankCoinPanel* sender) {
-    if (active() && sender) set_coins(sender->bank());
+    if (active() && sender) set_coins(static_cast<float>(sender->bank()));
 }
 
 void CSGameStore::ShowMessage(const std::string& text) {
