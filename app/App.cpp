@@ -29,6 +29,7 @@
 #include "ads/AdsMessage.h"
 #include "economy/CSNumberCulture.h"
 #include "economy/CSTimerManager.h"
+#include "economy/ScreenScaler.h"
 #include "platform/net/Http.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
@@ -353,6 +354,11 @@ int RunApp(const Options& o) {
     SetUpServices(o);
     // A timed reward refused for the device clock says so in the game's notice card.
     CSTimerManager::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
+    if (o.fps) {
+        engine::Object* overlay = engine::Object::Create("FPSDisplay");
+        overlay->AddComponent<CSFPSDisplay>();
+        engine::DontDestroyOnLoad(overlay);
+    }
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.

@@ -68,7 +68,7 @@ json AlertOnScreen() {
 
 void AddMachineState(json& state) {
     if (CSGameSettings* s = CSGameSettings::instance) {
-        state["coins"] = s->coins();
+        state["coins"] = s->exactCoins();
         state["level"] = s->level();
         state["xp"] = s->xp();
     }
@@ -186,7 +186,7 @@ json SetCommand(const json& req) {
     const auto level = bounded("level", 1, kMaxSetLevel, true);
     const auto xpValue = bounded("xp", 0, kMaxSetCoins);
 
-    if (coins) panel->coins->set_bank(static_cast<float>(*coins));
+    if (coins) panel->coins->set_bank(static_cast<double>(*coins));
     if (win) panel->set_win(static_cast<float>(*win));
     if (step) panel->OnChangeMultipiler(static_cast<int>(*step) - panel->step());
     if (req.contains("expandWild")) CSGameManager::instance->expandWild = req["expandWild"].get<bool>();

@@ -27,6 +27,7 @@ constexpr OptionDoc kOptions[] = {
     {"--screenshot", "FILE", "render the scene offscreen to the PNG FILE and exit (no display needed)"},
     {"--time", "SECONDS", "with --screenshot: step the game this long first; with --headless: run this long, then exit"},
     {"--size", "WxH", "logical screen size in pixels (default 1080x1920)"},
+    {"--fps", "", "show the frame time and frame rate across the top of the screen"},
     {"--automation", "", "read JSON commands on stdin, answer on stdout (see docs/AUTOMATION.md)"},
     {"--log", "FILE", "also write the whole log to FILE"},
     {"--verbose", "", "show every log line on the terminal (default: warnings and errors only)"},
@@ -147,6 +148,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--size needs WIDTHxHEIGHT (16 to 8192 each), not " + value;
                 return r;
             }
+        } else if (name == "--fps") {
+            o.fps = true;
         } else if (name == "--log") {
             o.logFile = value;
         } else if (name == "--assets") {

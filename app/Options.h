@@ -23,6 +23,7 @@ struct Options {
     std::string assetsDir;
     std::string soundsDir;
     bool askConsent = false;    // offscreen runs ask for consent too
+    bool fps = false;           // the frame-time overlay
     std::string remoteConfigUrl;
     std::string statsUrl;
     std::string analyticsUrl;

@@ -110,9 +110,11 @@ void OpenPrivacyPage() {
         if (n) n->set_text("A new advertising id was made.");
     });
     engine::Ref<engine::Object> self = root;
-    button("Close", -580.0f, "Close", kBlue, Color::white())->onClick.Subscribe(panel, [self] {
+    auto close = [self] {
         if (self) engine::Destroy(self.get());
-    });
+    };
+    button("Close", -580.0f, "Close", kBlue, Color::white())->onClick.Subscribe(panel, close);
+    root->AddComponent<engine::EscapeAction>()->action = close;
 }
 
 }  // namespace app

@@ -146,7 +146,20 @@ json ServicesKnobs(const json& req) {
 
 json PopupsState() {
     auto* c = MobileNativePopupsController::instance();
-    return {{"showing", MobileNativePopupsController::isShowingNow()}, {"queued", c ? c->queued() : 0}};
+    return {{"showing", MobileNativePopupsController::isShowingNow()},
+            {"queued", c ? c->queued() : 0},
+            {"busy", c && c->preloaderShown()}};
+}
+
+// Shows or hides the native busy indicator, as a scene control would (QA).
+json PreloaderCommand(const json& req) {
+    auto* c = MobileNativePopupsController::instance();
+    if (!c) throw AutomationError("the native popups are not available");
+    if (BoolArg(req, "show"))
+        c->PreloaderShow();
+    else
+        c->PreloaderHide();
+    return {{"popups", PopupsState()}};
 }
 
 // Shows the rate-us prompt's rate dialog now, as a scene control would (QA).
@@ -208,6 +221,7 @@ void InstallServicesAutomation() {
     Automation::AddCommand("consent", ConsentCommand);
     Automation::AddCommand("services", ServicesKnobs);
     Automation::AddCommand("rate_us", RateUsCommand);
+    Automation::AddCommand("preloader", PreloaderCommand);
     InstallServicesQaKnobs();
 }
 

@@ -1,7 +1,9 @@
 #include "consent/MobileNativePopupsController.h"
 
 #include <memory>
+#include <utility>
 
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/net/Http.h"
@@ -18,6 +20,7 @@ std::string MobileNativePopupsController::appLink() {
 
 void MobileNativePopupsController::OnDestroy() {
     if (_instance.get() == this) _isShowingNow = false;
+    if (_preloader) PreloaderHide();  // its time-out stops with this component
     SingletonMono<MobileNativePopupsController>::OnDestroy();
 }
 
@@ -39,7 +42,38 @@ void MobileNativePopupsController::EnqueueMessage(std::function<void()> request)
         request();
         return;
     }
+    if (_msgQueue.size() >= MAX_QUEUED) {
+        // Dialogs nobody answers for a long while pile up; the oldest waiting one goes.
+        _msgQueue.pop_front();
+        engine::Debug::LogWarning("Native popups: " + std::to_string(MAX_QUEUED) +
+                                  " requests wait already; the oldest one is dropped");
+    }
     _msgQueue.push_back(std::move(request));
+}
+
+void MobileNativePopupsController::PreloaderShow() {
+    _preloader = true;
+    popups_sdk::PopupPlugin::Current().ShowBusy("Title", "Message");
+}
+
+void MobileNativePopupsController::PreloaderHide() {
+    _preloader = false;
+    popups_sdk::PopupPlugin::Current().HideBusy();
+}
+
+void MobileNativePopupsController::OnPreloaderTimeOut() {
+    _preloaderTimeout = 0;
+    PreloaderHide();
+}
+
+void MobileNativePopupsController::_Show(std::function<void()> popup) {
+    PreloaderShow();
+    if (popup) popup();
+    if (_preloaderTimeout) StopCoroutine(std::exchange(_preloaderTimeout, 0));
+    _preloaderTimeout = StartCoroutine([](MobileNativePopupsController* self) -> engine::Sequence {
+        co_await engine::WaitForSecondsRealtime(PRELOADER_SECONDS);
+        self->OnPreloaderTimeOut();
+    }(this));
 }
 
 void MobileNativePopupsController::_OnHide() {

@@ -1,9 +1,11 @@
 #include "consent/RateUsPopupController.h"
 
-#include <ctime>
+#include <cmath>
+#include <cstdio>
 
 #include "consent/MobileNativePopupsController.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/DeviceClock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -15,15 +17,21 @@ using Remote = FirebaseRemoteConfigController;
 using engine::Prefs;
 
 namespace {
-std::string Utc(std::chrono::system_clock::time_point t) {
-    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    gmtime_r(&tt, &tm);
+std::string Utc(const engine::DateTime& t) {
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(),
+                  t.Second());
     return buf;
 }
 }  // namespace
+
+engine::DateTime RateUsPopupController::UtcNow() {
+    // The device clock is local wall time; the system's own offset turns it into UTC, so a
+    // change of daylight saving time neither opens nor shuts the gate.
+    const double minutes = (engine::DateTime::SystemLocalNow() - engine::DateTime::SystemUtcNow()).TotalMinutes();
+    const engine::TimeSpan offset = engine::TimeSpan::FromMinutes(std::round(minutes));
+    return engine::DateTime::SpecifyKind(engine::DeviceClock::Now() - offset, engine::DateTimeKind::Utc);
+}
 
 void RateUsPopupController::Log(const std::string& msg) const {
     if (_isLog) engine::Debug::Log("### [RateUsPopup]: " + msg);
@@ -68,7 +76,7 @@ void RateUsPopupController::set_eventsCounter(int v) {
 bool RateUsPopupController::isAlreadyRated() const { return Prefs::GetInt(ALREADY_RATED_KEY, 0) == 1; }
 void RateUsPopupController::set_isAlreadyRated(bool v) { Prefs::SetInt(ALREADY_RATED_KEY, v ? 1 : 0); }
 
-bool RateUsPopupController::_isAllowedShowByTime() const { return Clock::now() > nextTimeShow; }
+bool RateUsPopupController::_isAllowedShowByTime() const { return UtcNow() > nextTimeShow; }
 bool RateUsPopupController::_isEnabledByExperiment() {
     return Remote::GetValue<int>(FB_USER_SHOW_PERCENTAGE, 0) >= _userRateUsPercent();
 }
@@ -81,13 +89,13 @@ void RateUsPopupController::_FbaseSetDefaults() const {
 }
 
 void RateUsPopupController::_ResetTimeToNextDialogShow() {
-    nextTimeShow = Clock::now() + std::chrono::seconds(showAfterSeconds());
+    nextTimeShow = UtcNow().AddSeconds(showAfterSeconds());
     Log("Next show allowed at: " + Utc(nextTimeShow));
 }
 
 void RateUsPopupController::OnFbaseUpdated() {
     if (Remote* r = Remote::instance()) r->onUpdated.Unsubscribe(this);
-    nextTimeShow = _timeStart + std::chrono::seconds(showAfterSeconds());
+    nextTimeShow = _timeStart.AddSeconds(showAfterSeconds());
     Log("Set NextTimeShow " + Utc(nextTimeShow) + " |  delay " + std::to_string(showAfterSeconds()));
 }
 
@@ -97,7 +105,7 @@ void RateUsPopupController::Start() {
         return true;
     }();
     (void)hooked;
-    _timeStart = Clock::now();
+    _timeStart = UtcNow();
     _FbaseSetDefaults();
     _ResetTimeToNextDialogShow();
     if (Remote* r = Remote::instance()) {

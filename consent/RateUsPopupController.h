@@ -2,9 +2,10 @@
 // Decides when to ask for a store rating and runs the two-step prompt ("Do you like the
 // game?", then the rate dialog). Remote values set the share of players asked, the events
 // needed and the pause between chances; a "No" or a rating ends prompting for good.
-#include <chrono>
 #include <cstdint>
+#include <string>
 
+#include "platform/engine/DateTime.h"
 #include "platform/engine/Event.h"
 #include "services/SingletonMono.h"
 
@@ -46,8 +47,11 @@ public:
 
     void Start() override;
 
-    using Clock = std::chrono::system_clock;
-    Clock::time_point nextTimeShow{};
+    // The device clock in UTC: the clock every timed rule of the game reads, so moving the
+    // device's clock (or the driver's) moves the time gate with it.
+    static engine::DateTime UtcNow();
+    // No dialog before this moment (UTC).
+    engine::DateTime nextTimeShow;
 
 private:
     void _FbaseSetDefaults() const;
@@ -58,6 +62,6 @@ private:
     void Log(const std::string& msg) const;
 
     int _eventsCounter = 0;
-    Clock::time_point _timeStart{};
+    engine::DateTime _timeStart;
     static inline bool _isTriggeredOnStart = false;
 };

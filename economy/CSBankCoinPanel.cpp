@@ -8,21 +8,21 @@
 #include "platform/ui/ParticleEffect.h"
 
 void CSBankCoinPanel::Awake() {
-    _bank = CSGameSettings::instance ? CSGameSettings::instance->coins() : 0.0f;
-    ShowOnLabel(_bank);
+    _bank = CSGameSettings::instance ? CSGameSettings::instance->exactCoins() : 0.0;
+    ShowOnLabel(static_cast<float>(_bank));
 }
 
 void CSBankCoinPanel::OnDestroy() {
     if (text) engine::Tweens::cancel(text->gameObject());
 }
 
-void CSBankCoinPanel::set_bank(float value) {
+void CSBankCoinPanel::set_bank(double value) {
     _bank = value;
     ShowBank();
     ValueChanged();
 }
 
-void CSBankCoinPanel::Add(float coins, bool animate) {
+void CSBankCoinPanel::Add(double coins, bool animate) {
     if (animate)
         AddWithAnimation(coins, 1.0f);
     else
@@ -31,7 +31,7 @@ void CSBankCoinPanel::Add(float coins, bool animate) {
 
 void CSBankCoinPanel::Add(float coins, engine::RectTransform* from) { AddWithAnimation(coins, AddParticle(from)); }
 
-void CSBankCoinPanel::AddWithAnimation(float value, float duration) {
+void CSBankCoinPanel::AddWithAnimation(double value, float duration) {
     if (CSSoundManager* sounds = CSSoundManager::instance.get()) sounds->Play("slot_coins");
     _bank += value;
     CountToBank(duration);
@@ -46,11 +46,11 @@ void CSBankCoinPanel::ShowOnLabel(float value) {
 void CSBankCoinPanel::ShowBank() {
     if (!engine::Tweens::isTweening(_count.id)) {
         _count.id = 0;
-        ShowOnLabel(_bank);
+        ShowOnLabel(static_cast<float>(_bank));
         return;
     }
     _count.from = _shown;
-    _count.to = _bank;
+    _count.to = static_cast<float>(_bank);
     _count.start = _count.progress;
 }
 
@@ -58,11 +58,11 @@ void CSBankCoinPanel::CountToBank(float duration) {
     if (_count.id != 0) engine::Tweens::cancel(_count.id);
     _count = {};
     if (!text || duration <= 0.0f) {
-        ShowOnLabel(_bank);
+        ShowOnLabel(static_cast<float>(_bank));
         return;
     }
     _count.from = _shown;
-    _count.to = _bank;
+    _count.to = static_cast<float>(_bank);
     engine::Ref<CSBankCoinPanel> self(this);
     _count.id = engine::Tweens::value(text->gameObject(), 0.0f, 1.0f, duration)
                     .setOnUpdate([self](float p) {
@@ -76,7 +76,7 @@ void CSBankCoinPanel::CountToBank(float duration) {
                     .setOnComplete([self] {
                         if (!self) return;
                         self->_count = {};
-                        self->ShowOnLabel(self->_bank);
+                        self->ShowOnLabel(static_cast<float>(self->_bank));
                     })
                     .id();
 }
@@ -99,8 +99,8 @@ std::string CSBankCoinPanel::Format(float value) const {
 
 void CSBankCoinPanel::ValueChanged() {
     if (CSGameSettings::instance) {
-        CSGameSettings::instance->set_coins(_bank);
-        _bank = CSGameSettings::instance->coins();  // a refused balance is not held either
+        CSGameSettings::instance->set_exactCoins(_bank);
+        _bank = CSGameSettings::instance->exactCoins();  // a refused balance is not held either
     }
     bankValueChanged.Invoke(this);
 }
@@ -118,10 +118,10 @@ void CSBankCoinPanel::OnDisable() {
 
 void CSBankCoinPanel::HandleSuccessPurchase(const purchases::Product*, const CSIAPProduct*) {
     if (!CSGameSettings::instance) return;
-    _bank = CSGameSettings::instance->coins();
+    _bank = CSGameSettings::instance->exactCoins();
     // A count-up still running would end on the balance from before the purchase.
     if (_count.id != 0) engine::Tweens::cancel(_count.id);
     _count = {};
-    ShowOnLabel(_bank);
+    ShowOnLabel(static_cast<float>(_bank));
     bankValueChanged.Invoke(this);
 }

@@ -22,18 +22,19 @@ public:
     engine::Ref<engine::RectTransform> coinIcon;
     // Short number format ("$2.50K") instead of two plain decimals ("2500.00").
     bool formatText = false;
-    float _bank = 0.0f;
+    // The exact balance (the saved record's float drops whole coins above 2^24).
+    double _bank = 0.0;
 
-    float bank() const { return _bank; }
+    double bank() const { return _bank; }
     // Shows the value at once, stores and saves it.
-    void set_bank(float value);
+    void set_bank(double value);
 
     // With `animate`: sound and a one-second count-up; without: at once and silent.
-    void Add(float coins, bool animate = true);
+    void Add(double coins, bool animate = true);
     // Flies the coin effect from `from`; the count-up lasts as long as the effect.
     void Add(float coins, engine::RectTransform* from);
     // Plays "slot_coins", counts the label up over `duration` and credits the balance at once.
-    void AddWithAnimation(float value, float duration);
+    void AddWithAnimation(double value, float duration);
     // Spawns the coin effect at `from` and moves it to the coin icon over 0.9 of its duration;
     // returns that duration (0 without an effect template).
     float AddParticle(engine::RectTransform* from);

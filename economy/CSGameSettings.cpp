@@ -1,11 +1,16 @@
 #include "economy/CSGameSettings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "economy/CSTime.h"
+
 #include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 
 std::filesystem::path CSGameSettings::FilePath() { return engine::DataFolder::File(CSSaveFile::FileName); }
@@ -21,9 +26,33 @@ void CSGameSettings::Awake() {
 }
 
 bool CSGameSettings::Save() {
+    // A caller that wrote the record's coins directly changed the balance: it wins.
+    if (data.coins != static_cast<float>(exactCoins_)) exactCoins_ = data.coins;
     if (!file().Save(data)) return false;  // logged by the file; the new values stay in memory
     ++saveCount_;
+    // After the record: should this write fail, the next start finds the old exact balance
+    // that no longer rounds to the record's coins, and takes the record's.
+    char text[64];
+    std::snprintf(text, sizeof text, "{\"coins\": %.17g}\n", exactCoins_);
+    engine::AtomicFile::Write(FilePath().parent_path() / CoinsFileName, text);
     return true;
+}
+
+void CSGameSettings::LoadExactCoins() {
+    exactCoins_ = data.coins;
+    const std::optional<std::string> text = engine::AtomicFile::Read(FilePath().parent_path() / CoinsFileName);
+    if (!text) return;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(*text);
+        const double exact = j.at("coins").get<double>();
+        if (std::isfinite(exact) && static_cast<float>(exact) == data.coins) {
+            exactCoins_ = exact;
+        } else {
+            engine::Debug::Log("Coins: the saved record was changed elsewhere; its balance is taken");
+        }
+    } catch (const std::exception&) {
+        engine::Debug::LogWarning(std::string("Coins: ") + CoinsFileName + " is unreadable; the saved record's balance is taken");
+    }
 }
 
 void CSGameSettings::Load() {
@@ -32,6 +61,7 @@ void CSGameSettings::Load() {
         case CSSaveFile::LoadStatus::Loaded:
             data = std::move(result.data);
             engine::AudioListener::set_volume(data.volume);
+            LoadExactCoins();
             break;
         case CSSaveFile::LoadStatus::Missing:
             Reset();
@@ -39,11 +69,13 @@ void CSGameSettings::Load() {
         case CSSaveFile::LoadStatus::SetAside:
             // The unreadable file was kept under another name; play on from a fresh record.
             data = CSGameData();
+            exactCoins_ = data.coins;
             Save();
             break;
         case CSSaveFile::LoadStatus::Unreadable:
             // Kept untouched; the fresh record plays on in memory only.
             data = CSGameData();
+            exactCoins_ = data.coins;
             break;
     }
 }
@@ -51,6 +83,7 @@ void CSGameSettings::Load() {
 void CSGameSettings::Reset() {
     Delete();
     data = CSGameData();
+    exactCoins_ = data.coins;
     Save();
 }
 
@@ -110,15 +143,19 @@ void CSGameSettings::set_ads(bool value) {
     data.ads = value;
     Save();
 }
-void CSGameSettings::set_coins(float value) {
+void CSGameSettings::set_coins(float value) { set_exactCoins(value); }
+void CSGameSettings::set_exactCoins(double value) {
     // The bank never takes a balance that is not a finite amount of 0 or more.
-    if (!std::isfinite(value) || value < 0.0f) {
-        engine::Debug::LogError("coin balance " + std::to_string(value) + " refused; the balance stays " +
-                                std::to_string(data.coins));
+    if (!std::isfinite(value) || value < 0.0 || !std::isfinite(static_cast<float>(value))) {
+        engine::Debug::LogError("coin balance " + std::to_string(value) + " refused; the balance stays " + std::to_string(exactCoins()));
         return;
     }
-    data.coins = value;
+    SetExactCoinsUnsaved(value);
     Save();
+}
+void CSGameSettings::SetExactCoinsUnsaved(double value) {
+    exactCoins_ = value;
+    data.coins = static_cast<float>(value);
 }
 void CSGameSettings::set_xp(float value) {
     data.xp = value;

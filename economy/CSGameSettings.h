@@ -50,8 +50,20 @@ public:
     void set_playcount(std::uint32_t value);
     bool ads() const { return data.ads; }
     void set_ads(bool value);
+    // The record's coins, a 32-bit float as the save format has them.
     float coins() const { return data.coins; }
     void set_coins(float value);
+    // The exact balance, kept beside the record in "coins.json": the record's float loses whole
+    // coins above 2^24, this one does not. Every bet and credit goes through it; the record
+    // then holds its nearest float. On loading, a record whose coins are not that float was
+    // written by someone else and wins.
+    // A record whose coins were written directly, past these setters, wins here too.
+    double exactCoins() const { return data.coins == static_cast<float>(exactCoins_) ? exactCoins_ : static_cast<double>(data.coins); }
+    void set_exactCoins(double value);
+    void AddCoins(double delta) { set_exactCoins(exactCoins() + delta); }
+    // Sets both without saving, for a caller that saves and checks the outcome itself.
+    void SetExactCoinsUnsaved(double value);
+    static constexpr const char* CoinsFileName = "coins.json";
     float xp() const { return data.xp; }
     void set_xp(float value);
     std::int32_t level() const { return data.level; }
@@ -73,5 +85,7 @@ public:
 private:
     CSSaveFile& file();
     std::unique_ptr<CSSaveFile> file_;
+    void LoadExactCoins();
+    double exactCoins_ = 0.0;
     int saveCount_ = 0;
 };

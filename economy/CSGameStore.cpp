@@ -20,7 +20,11 @@ void CSGameStore::OnEnable() {
             ReleaseTiles();
             ShowMessage(text);
         });
-        m->handleSuccessPurchase.Subscribe(this, [this](const purchases::Product*, const CSIAPProduct*) { ReleaseTiles(); });
+        // A success is the latest outcome: an earlier failure's message must not stay over it.
+        m->handleSuccessPurchase.Subscribe(this, [this](const purchases::Product*, const CSIAPProduct*) {
+            ReleaseTiles();
+            ShowMessage("");
+        });
     }
 }
 
@@ -51,7 +55,7 @@ void CSGameStore::CanvasStatus(bool value) {
 }
 
 void CSGameStore::Appear() {
-    if (coinPanel) set_coins(coinPanel->bank());
+    if (coinPanel) set_coins(static_cast<float>(coinPanel->bank()));
     else if (CSGameSettings::instance) set_coins(CSGameSettings::instance->coins());
     // Prices as the purchase service lists them, once it is up.
     for (const auto& pack : packs)
@@ -83,7 +87,7 @@ void CSGameStore::OnPack(CSStoreCoinPack* pack) {
 }
 
 void CSGameStore::CoinPanelValueChanged(CSBankCoinPanel* sender) {
-    if (active() && sender) set_coins(sender->bank());
+    if (active() && sender) set_coins(static_cast<float>(sender->bank()));
 }
 
 void CSGameStore::ShowMessage(const std::string& text) {
@@ -91,6 +95,7 @@ void CSGameStore::ShowMessage(const std::string& text) {
     engine::Object* o = message->gameObject();
     engine::Tweens::cancel(o);
     message->set_text(text);
+    if (text.empty()) return;
     engine::Ref<engine::Text> label(message);
     engine::Tweens::delayedCall(o, messageSeconds, [label] {
         if (label) label->set_text("");

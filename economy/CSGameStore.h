@@ -46,6 +46,7 @@ public:
     void OnPack(CSStoreCoinPack* pack);
     void CoinPanelValueChanged(CSBankCoinPanel* sender);
     void CanvasStatus(bool value);
+    // Replaces the message on screen, for messageSeconds; an empty text clears it.
     void ShowMessage(const std::string& text);
 
     void Awake() override;

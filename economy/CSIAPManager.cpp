@@ -161,18 +161,19 @@ bool CSIAPManager::Credit(CSPurchaseJournal::Entry& entry, const CSIAPProduct& r
         return false;
     }
     const float before = settings->coins();
+    const double exactBefore = settings->exactCoins();
     entry.state = CSPurchaseJournal::State::Crediting;
     entry.balanceBefore = before;
-    entry.balanceAfter = before + record.coins;
+    entry.balanceAfter = static_cast<float>(exactBefore + record.coins);
     if (!_journal.Save()) {
         entry.state = CSPurchaseJournal::State::Pending;
         return false;
     }
     purchases::Checkpoint("journal-crediting");
     // Written through the record directly, to know whether the save succeeded.
-    settings->data.coins = entry.balanceAfter;
+    settings->SetExactCoinsUnsaved(exactBefore + record.coins);
     if (!settings->Save()) {
-        settings->data.coins = before;
+        settings->SetExactCoinsUnsaved(exactBefore);
         entry.state = CSPurchaseJournal::State::Pending;
         _journal.Save();
         return false;

@@ -32,7 +32,7 @@ void CSLobbyDailyReward::OnCollect() {
     }
     CSLobbyDayReward* tile = days[_day].get();
     if (tile && coinPanel) coinPanel->Add(tile->reward, engine::RectTransform::Of(tile->gameObject()));
-    else if (tile) settings->set_coins(settings->coins() + tile->reward);
+    else if (tile) settings->AddCoins(tile->reward);
     settings->DailyRewardCollected();
     Enable(false);
 }

@@ -16,7 +16,7 @@ constexpr double kPresentMinutes = 30.0;
 // so that its balance (which it saves on its next change) includes them.
 void PayAtOnce(float coins) {
     if (auto* panel = engine::FindObjectOfType<CSBankCoinPanel>()) panel->Add(coins, false);
-    else if (CSGameSettings* settings = CSGameSettings::instance) settings->set_coins(settings->coins() + coins);
+    else if (CSGameSettings* settings = CSGameSettings::instance) settings->AddCoins(coins);
 }
 
 }  // namespace

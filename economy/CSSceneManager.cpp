@@ -23,6 +23,11 @@ void CSSceneManager::LoadScene(const std::string& sceneName, Callback callback) 
 }
 
 void CSSceneManager::LoadScene(int idx, Callback callback) {
+    // An index no scene has would hold the loader busy for good, refusing every later load.
+    if (idx < 0 || idx >= static_cast<int>(engine::SceneManager::RegisteredScenes().size())) {
+        engine::Debug::LogWarning("LoadScene: no scene has the index " + std::to_string(idx));
+        return;
+    }
     if (_callback) return;
     _sceneName.clear();
     _sceneIdx = idx;

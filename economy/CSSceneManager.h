@@ -24,7 +24,8 @@ public:
     // Starts a background load of a registered scene; ignored for an unknown name or while a
     // load runs.
     void LoadScene(const std::string& sceneName, Callback callback);
-    // The same by index into the registered scenes (engine::SceneManager::RegisteredScenes()).
+    // The same by index into the registered scenes (engine::SceneManager::RegisteredScenes());
+    // an index no scene has is refused with a log line.
     void LoadScene(int idx, Callback callback);
 
     void StartLoad();

@@ -1,7 +1,9 @@
 #include "economy/ScreenScaler.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
+
+#include "economy/CSNumberCulture.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Coroutine.h"
@@ -83,11 +85,18 @@ void UIRotate::Update() {
     if (rect) rect->set_localEulerZ(rect->localEulerZ() + speed * engine::Time::deltaTime());
 }
 
-void CSFPSDisplay::Update() {
-    deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f;
-    if (!label || deltaTime <= 0.0f) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", static_cast<double>(deltaTime * 1000.0f),
-                  static_cast<double>(1.0f / deltaTime));
-    label->set_text(text);
+void CSFPSDisplay::Update() { deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f; }
+
+std::string CSFPSDisplay::Text() const {
+    if (deltaTime <= 0.0f) return "";
+    const CSNumberCulture& culture = CSNumberCulture::Current();
+    return culture.FormatFixed(deltaTime * 1000.0f, 1) + " ms (" + culture.FormatFixed(1.0f / deltaTime, 0) + " fps)";
+}
+
+void CSFPSDisplay::OnGUI() {
+    // Full width at the top-left; font size and height 2 % of the screen height, in whole pixels.
+    const float h = std::round(static_cast<float>(engine::Screen::height()) * 0.02f);
+    engine::GUIStyle style;
+    style.fontSize = static_cast<int>(h);
+    engine::GUI::Label({0.0f, 0.0f, static_cast<float>(engine::Screen::width()), h}, Text(), style);
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SingleInstance.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/GUI.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -54,11 +56,14 @@ public:
     void Update() override;
 };
 
-// The smoothed frame time, shown as "12.3 ms (81 fps)" on `label` when one is set.
-class CSFPSDisplay : public engine::Component {
+// The smoothed frame time, drawn in immediate mode as "12.3 ms (81 fps)" across the top of
+// the screen, over everything (the `--fps` option shows it).
+class CSFPSDisplay : public engine::GUIComponent {
 public:
     float deltaTime = 0.0f;
-    engine::Ref<engine::Text> label;
 
+    // The overlay's text for the current deltaTime ("" before the first frame).
+    std::string Text() const;
     void Update() override;
+    void OnGUI() override;
 };

@@ -9,14 +9,24 @@
 #include "minigames/CSLFBGBonusGame.h"
 #include "minigames/CSZLBGBonusGame.h"
 #include "services/FirebaseRemoteConfigController.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 
-void CSTopPanel::Start() { UpdateCoinText(); }
+void CSTopPanel::Start() {
+    _remoteSeen = FirebaseRemoteConfigController::activations();
+    if (FirebaseRemoteConfigController* remote = FirebaseRemoteConfigController::instance()) {
+        engine::Ref<CSTopPanel> self(this);
+        remote->ExecuteWhenInited([self] {
+            if (self) self->UpdateCoinText();
+        });
+    }
+}
 
 void CSTopPanel::Update() {
     if (lobbyButton) lobbyButton->set_interactable(!MachineBusy());
-    // Remote values that arrive while the panel is up change the amount it offers.
-    if (_remoteSeen != FirebaseRemoteConfigController::activations()) UpdateCoinText();
+    // Values activated again later (a fetch after cached ones) change the amount it offers.
+    if (_remoteSeen != FirebaseRemoteConfigController::activations() && FirebaseRemoteConfigController::isUpdated())
+        UpdateCoinText();
 }
 
 std::int32_t CSTopPanel::rewardedCoinAmount() const {
@@ -25,6 +35,10 @@ std::int32_t CSTopPanel::rewardedCoinAmount() const {
 }
 
 void CSTopPanel::UpdateCoinText() {
+    if (!FirebaseRemoteConfigController::isUpdated()) {
+        engine::Debug::Log("FBase not ready...");
+        return;
+    }
     _remoteSeen = FirebaseRemoteConfigController::activations();
     if (_getCoinText) _getCoinText->set_text("Get +" + std::to_string(rewardedCoinAmount()) + " coins");
 }

@@ -34,6 +34,8 @@ public:
     // The free-coins amount: the remote value, or the default.
     std::int32_t rewardedCoinAmount() const;
 
+    // Shows the free-coins amount once the remote values are ready; before that the label
+    // keeps the scene's text and the call only logs "FBase not ready...".
     void UpdateCoinText();
     void OnBuyCoins() { WatchRewarded(); }
     void WatchRewarded();

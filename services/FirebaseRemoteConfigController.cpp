@@ -1,6 +1,7 @@
 #include "services/FirebaseRemoteConfigController.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/DateTime.h"
+#include "platform/engine/DeviceClock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/net/Http.h"
@@ -124,7 +126,10 @@ void FirebaseRemoteConfigController::Start() {
     if (FirebaseInitializer* init = FirebaseInitializer::instance()) {
         init->SubscribeInitializedServiceThread(this, [scene, log] {
             if (log) engine::Debug::Log("### [FirebaseRemote]: InitializeFirebase");
-            for (const auto& d : scene) AddDefault(d.key, d.value);
+            for (const auto& d : scene) {
+                if (log) engine::Debug::Log("### [FirebaseRemote]: Add Def " + d.key + " " + d.value);
+                AddDefault(d.key, d.value);
+            }
             AddDefault(KEY_REWARDED_COUNT, "2");
             AddDefault(KEY_SESSION_LEGTH_TO_INVOKE_BONUS, "10");
             AddDefault(KEY_IS_PART_OF_BONUS_EXPERIMENT, "false");
@@ -184,7 +189,7 @@ void FirebaseRemoteConfigController::FetchComplete(const remote_sdk::FetchResult
     if (r.ok) {
         Log("Fetch completed successfully!");
         _failedFetches = 0;
-        Activate(r.values, "fetch");
+        Activate(r.values, "last fetch time " + engine::DeviceClock::Now().ToIso());
         return;
     }
     Log("Fetch encountered an error.");
@@ -192,7 +197,7 @@ void FirebaseRemoteConfigController::FetchComplete(const remote_sdk::FetchResult
     ++_failedFetches;
     if (!isUpdated())
         if (auto* source = remote_sdk::RemoteConfigSource::Current())
-            if (auto cached = source->Cached()) Activate(*cached, "the last good fetch");
+            if (auto cached = source->Cached()) Activate(*cached, "cached from the last good fetch");
     const float pause = std::min(MAX_RETRY_SECONDS, FIRST_RETRY_SECONDS * std::pow(2.0f, static_cast<float>(_failedFetches - 1)));
     _retry = StartCoroutine(RetryLater(pause));
 }
@@ -204,16 +209,31 @@ engine::Sequence FirebaseRemoteConfigController::RetryLater(float seconds) {
     FetchDataAsync();
 }
 
-void FirebaseRemoteConfigController::Activate(const std::map<std::string, std::string>& values, const std::string& from) {
+void FirebaseRemoteConfigController::Activate(const std::map<std::string, std::string>& values, const std::string& when) {
     Store& s = TheStore();
     {
         std::lock_guard lock(s.mutex);
         s.active = values;
     }
-    engine::Debug::Log("Remote data loaded and ready (from " + from + ", " + std::to_string(values.size()) + " values).");
+    engine::Debug::Log("Remote data loaded and ready (" + when + ").");
     Log("Data loaded!");
     s.updated.store(true);
     s.activations.fetch_add(1);
+}
+
+void FirebaseRemoteConfigController::DisplayData() const {
+    Log("Current Data:");
+    // The service's 64-bit view of the text: a text that is no whole number reads as 0.
+    std::int64_t count = 0;
+    const std::string text = GetValue<std::string>(KEY_REWARDED_COUNT, "");
+    const auto first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+    if (first != std::string::npos) {
+        const char* begin = text.data() + first + (text[first] == '+' ? 1 : 0);
+        const char* end = text.data() + last + 1;
+        std::int64_t v = 0;
+        if (auto [p, ec] = std::from_chars(begin, end, v); ec == std::errc() && p == end) count = v;
+    }
+    Log(std::string(KEY_REWARDED_COUNT) + " : " + std::to_string(count));
 }
 
 void FirebaseRemoteConfigController::CallOnFetched() {

@@ -63,6 +63,8 @@ public:
 
     // Runs `action` now when values are active, otherwise right after the next activation.
     void ExecuteWhenInited(std::function<void()> action);
+    // Diagnostic only: logs "Current Data:" and the "rewarded_count_1" value as a whole number.
+    void DisplayData() const;
     // Failed fetches so far, and seconds until the next try (0 when none is planned).
     int failedFetches() const { return _failedFetches; }
 
@@ -78,7 +80,8 @@ public:
     void FetchComplete(const remote_sdk::FetchResult& result);
 
 private:
-    void Activate(const std::map<std::string, std::string>& values, const std::string& from);
+    // `when` goes into the "Remote data loaded and ready (...)." line.
+    void Activate(const std::map<std::string, std::string>& values, const std::string& when);
     void CallOnFetched();
     void Log(const std::string& msg) const;
     engine::Sequence RetryLater(float seconds);

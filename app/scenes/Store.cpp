@@ -138,6 +138,10 @@ CSGameStore* BuildStoreWindow(Object* canvas, CSBankCoinPanel* coins) {
     close->onClick.Subscribe(store, [s] {
         if (s) s->OnClose();
     });
+    // Escape closes the open store as its close button does.
+    root->AddComponent<EscapeAction>()->action = [s] {
+        if (s && s->active()) s->OnClose();
+    };
 
     auto* coinsLabel = AddLabel<RichText>("Coins", board, "", {0.0f, 560.0f}, {900.0f, 80.0f}, 52);
     store->coinsLabel = coinsLabel;

@@ -208,4 +208,30 @@ void Renderer::Impl::DrawText(Text& text, const Affine& m, Rect r, float alpha) 
     }
 }
 
+void Renderer::Impl::DrawGUI() {
+    const std::vector<GUI::LabelCall> labels = GUI::Frame();
+    if (labels.empty()) return;
+    // Screen units (y down) from a y-up space whose origin is the screen's bottom-left corner.
+    const Affine screen{1.0f, 0.0f, 0.0f, -1.0f, 0.0f, static_cast<float>(logicalH)};
+    const int defaultSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(logicalH) * 0.02f)));
+    for (const GUI::LabelCall& call : labels) {
+        if (call.text.empty()) continue;
+        const int size = call.style.fontSize > 0 ? call.style.fontSize : defaultSize;
+        const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * outScale)));
+        const TextCache::Texture tex = texts->Get(call.text, px, false);
+        if (!tex.texture) continue;
+        ++stats.texts;
+        const Rect& at = call.position;
+        const float top = static_cast<float>(logicalH) - at.y;
+        PushClip(screen, {at.x, top - at.height, at.width, at.height});
+        const float w = static_cast<float>(tex.w) / outScale, h = static_cast<float>(tex.h) / outScale;
+        // A soft shadow keeps the text readable over light and dark screens alike.
+        Quad(screen, {at.x + 2.0f, top - h - 2.0f, w, h}, 0, 0, 1, 1, ToSdl(Color::black().WithAlpha(0.6f * call.style.textColor.a)));
+        Flush(tex.texture);
+        Quad(screen, {at.x, top - h, w, h}, 0, 0, 1, 1, ToSdl(call.style.textColor));
+        Flush(tex.texture);
+        PopClip();
+    }
+}
+
 }  // namespace engine

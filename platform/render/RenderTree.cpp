@@ -139,6 +139,9 @@ void Renderer::Impl::Render() {
     }
     while (fx < worldEffects.size()) DrawWorldEffect(*worldEffects[fx++]);
     SDL_RenderSetClipRect(renderer, nullptr);
+    clipStack.clear();
+    DrawGUI();
+    SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderFlush(renderer);
 
     // Forget layouts of labels not drawn for a while.

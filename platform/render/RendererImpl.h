@@ -15,6 +15,7 @@
 #include "platform/render/RenderCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GUI.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
@@ -147,6 +148,8 @@ struct Renderer::Impl {
     Vec2 Layout(const Text& text, int px, float maxWidth, bool wrap, std::vector<TextItem>& out, float& lineHeight);
     const TextLayout& LayoutFor(Text& text, Rect r, float pxScale);
     void DrawText(Text& text, const Affine& m, Rect r, float alpha);
+    // The immediate-mode labels of the frame (GUI::Frame), over everything else.
+    void DrawGUI();
 
     // ---- particles (RenderImage.cpp) ----
 

@@ -163,21 +163,53 @@ void Move(PointerState& s, Vec2 screen, UIInput::Result& result) {
     }
 }
 
-void CollectKeyHandlers(Object* o, GroupState state, bool isCanvasRoot, bool insideCanvas,
-                        std::vector<Ref<Component>>& out) {
+// The key walk: handlers topmost first, down to the first window that covers its whole canvas
+// and blocks the pointer there; the objects holding that window still count as the window's.
+// Nothing beneath such a window hears a key, just as nothing beneath it can be touched.
+struct KeyWalk {
+    std::vector<Ref<Component>>& out;
+    // The canvas area's corners (inset by a pixel) and centre, in the current canvas's world.
+    Vec2 samples[5];
+    bool blocked = false;
+};
+
+// Whether a raycast target on o covers every sample: the pointer cannot pass it anywhere.
+bool CoversArea(const Object* o, const RectTransform* rt, const KeyWalk& walk) {
+    bool target = false;
+    for (const auto& c : o->components())
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled() && g->raycastTarget) target = true;
+    if (!target) return false;
+    for (const Vec2& p : walk.samples)
+        if (!Inside(o, rt, p)) return false;
+    return true;
+}
+
+void CollectKeyHandlers(Object* o, GroupState state, bool isCanvasRoot, bool insideCanvas, bool clipped,
+                        KeyWalk& walk) {
     if (!o->activeSelf() || o->destroying()) return;
     if (!isCanvasRoot) {
         if (insideCanvas && IsOwnDrawCanvas(o)) return;
         if (!insideCanvas && o->GetComponent<Canvas>()) return;  // done in the canvas pass
     }
     ApplyGroups(o, state);
-    for (std::size_t i = o->childCount(); i-- > 0;)
-        CollectKeyHandlers(o->GetChild(i), state, false, insideCanvas, out);
-    if (!state.interactable) return;
-    for (std::size_t i = o->components().size(); i-- > 0;) {
-        Component* c = o->components()[i].get();
-        if (dynamic_cast<KeyHandler*>(c) && c->isActiveAndEnabled()) out.emplace_back(c);
+    const auto* rt = insideCanvas ? o->GetComponent<RectTransform>() : nullptr;
+    if (rt) {
+        rt->ApplyLayout();
+        // A mask that leaves part of the area out keeps its subtree from covering it.
+        if (auto* mask = o->GetComponent<RectMask2D>(); mask && mask->enabled())
+            for (const Vec2& p : walk.samples) clipped = clipped || !Inside(o, rt, p);
     }
+    for (std::size_t i = o->childCount(); i-- > 0 && !walk.blocked;)
+        CollectKeyHandlers(o->GetChild(i), state, false, insideCanvas, clipped, walk);
+    // Once a covering window is found below this object, this object holds it (the window's
+    // own controller often sits on its root): its handlers still hear the key.
+    const bool holdsWindow = walk.blocked;
+    if (state.interactable)
+        for (std::size_t i = o->components().size(); i-- > 0;) {
+            Component* c = o->components()[i].get();
+            if (dynamic_cast<KeyHandler*>(c) && c->isActiveAndEnabled()) walk.out.emplace_back(c);
+        }
+    if (!holdsWindow && rt && !clipped && state.blocksRaycasts && CoversArea(o, rt, walk)) walk.blocked = true;
 }
 
 GroupState GroupsAbove(const Object* o) {
@@ -285,14 +317,25 @@ UIInput::Result UIInput::Tap(Vec2 screen) {
 
 bool UIInput::Key(const std::string& name) {
     std::vector<Ref<Component>> handlers;
+    KeyWalk walk{handlers, {}, false};
     const auto& canvases = Canvas::Ordered();
-    for (std::size_t i = canvases.size(); i-- > 0;) {
-        Object* root = canvases[i]->gameObject();
-        if (root && root->activeInHierarchy() && canvases[i]->enabled())
-            CollectKeyHandlers(root, GroupsAbove(root), true, true, handlers);
+    for (std::size_t i = canvases.size(); i-- > 0 && !walk.blocked;) {
+        Canvas* canvas = canvases[i];
+        Object* root = canvas->gameObject();
+        if (!root || !root->activeInHierarchy() || !canvas->enabled()) continue;
+        if (canvas->isRootCanvas()) canvas->UpdateLayout();
+        const Canvas* area = canvas->rootCanvas();
+        const Vec2 size = area->areaSize();
+        const float top = static_cast<float>(Screen::height()) - area->areaBottom() - size.y;
+        const float l = 1.0f, r = size.x - 1.0f, t = top + 1.0f, b = top + size.y - 1.0f;
+        const Vec2 points[5] = {{l, t}, {r, t}, {l, b}, {r, b}, {size.x * 0.5f, top + size.y * 0.5f}};
+        for (int k = 0; k < 5; ++k) walk.samples[k] = canvas->ScreenToWorld(points[k]);
+        CollectKeyHandlers(root, GroupsAbove(root), true, true, false, walk);
     }
-    const auto roots = RootObjects();
-    for (std::size_t i = roots.size(); i-- > 0;) CollectKeyHandlers(roots[i], {}, false, false, handlers);
+    if (!walk.blocked) {
+        const auto roots = RootObjects();
+        for (std::size_t i = roots.size(); i-- > 0;) CollectKeyHandlers(roots[i], {}, false, false, false, walk);
+    }
     for (const auto& ref : handlers) {
         Component* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;

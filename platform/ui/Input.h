@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/engine/Math.h"
@@ -63,6 +64,18 @@ struct KeyHandler {
     virtual bool OnKey(const std::string& key) = 0;
 };
 
+// A window's Escape: runs `action` (what the window's close or cancel control does). It hears
+// keys only while its canvas group takes input, so a closed window leaves Escape alone.
+class EscapeAction : public Component, public KeyHandler {
+public:
+    std::function<void()> action;
+    bool OnKey(const std::string& key) override {
+        if (key != "escape" || !action) return false;
+        action();
+        return true;
+    }
+};
+
 // Routes the pointer and keys to the UI. The pointer hits the topmost raycast-target graphic
 // (canvases from the highest sortingOrder down, in each the last-drawn first) whose canvas groups
 // block raycasts. A handler whose canvas group is not interactable (or a control that is not
@@ -84,7 +97,10 @@ public:
     static Result Tap(Vec2 screen);
     // Offers a key to the active KeyHandler components, topmost first (canvases from the highest
     // sortingOrder, last-drawn first; objects outside canvases after them, newest first).
-    // Handlers under a non-interactable canvas group are skipped.
+    // Handlers under a non-interactable canvas group are skipped. The offer stops at the topmost
+    // window that blocks the pointer over its whole canvas (a raycast target covering it, as a
+    // window's dimming backdrop does): its own handlers, those drawn above it and those on the
+    // objects holding it hear the key, nothing beneath does, so a key never reaches a screen that a touch could not reach.
     static bool Key(const std::string& name);
 
     // Topmost graphic that would receive the pointer at this point, or null.

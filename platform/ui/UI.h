@@ -4,6 +4,7 @@
 #include "platform/ui/Builders.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GUI.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"

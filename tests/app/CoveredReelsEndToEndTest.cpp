@@ -50,8 +50,9 @@ json Rigged(int spins) {
 TEST(CoveredReelsEndToEnd, AutoSpinWaitsBehindTheLevelUpAlertAndGoesOnAfterCollect) {
     Driver d;
     Ok(d, {{"cmd", "load"}, {"scene", "LuckyFarm"}});
-    // Level 4 ends at (30 + 3 x 15)^2 = 5625 experience; level 5 at 8100.
-    Ok(d, {{"cmd", "set"}, {"coins", 100000}, {"step", 10}, {"level", 4}, {"xp", 5525}});
+    // Level 4 ends at (30 + 3 x 15)^2 = 5625 experience; level 5 at 8100. Step 4 of LuckyFarm's
+    // minimum bet of 100 is 400 a spin.
+    Ok(d, {{"cmd", "set"}, {"coins", 100000}, {"step", 4}, {"level", 4}, {"xp", 5525}});
     Ok(d, {{"cmd", "rig"}, {"windows", Rigged(40)}});
     StartAutoSpin(d);
     json s = Step(d, 1.0);

@@ -144,6 +144,14 @@ public:
         }
         return answered;
     }
+    // Ends the game as a player would (end of input quits) and waits for it: the data folder
+    // is one game's at a time.
+    void Quit() {
+        if (in_ >= 0) close(in_);
+        in_ = -1;
+        if (pid_ > 0) slots_test::WaitExit(pid_);
+        pid_ = -1;
+    }
 
 private:
     bool NextLine(std::string& line) {
@@ -361,6 +369,7 @@ TEST(CrashHarness, LobbyPrizesAndPurchasesArePaidOnceThroughSigkill) {
             answered = game.Play(script, std::nullopt, &times);
             ASSERT_EQ(answered, static_cast<int>(script.size()));
             for (int p = 0; p <= kPhases; ++p) phaseTime[p] = times[phases[p] - 1];
+            game.Quit();
         } else {
             // A phase at random, a moment at random within it as the first period timed it.
             const int phase = std::uniform_int_distribution<int>(0, kPhases - 1)(random);

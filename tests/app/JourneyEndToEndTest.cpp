@@ -130,7 +130,7 @@ TEST(JourneyEndToEnd, InfoPageMidSpinFreezesTheReelsAndClosingLetsThemFinish) {
     EXPECT_EQ(s["spinning"], true);
     EXPECT_EQ(s["window"], window) << "the reels stand where they were";
     EXPECT_TRUE(Ok(d, {{"cmd", "key"}, {"key", "space"}})["handled"].get<bool>());
-    EXPECT_EQ(Find(d, "Canvas/InfoPage/Board/Content/Pays/SymbolWild/Text")["text"], "5   5000\n4   1000\n3   200\n2   20");
+    EXPECT_EQ(Find(d, "Canvas/InfoPage/Board/Content/Pays/SymbolWild/Text")["text"], "5   700\n4   200\n3   50\n2   5");
 
     EXPECT_TRUE(Ok(d, {{"cmd", "key"}, {"key", "escape"}})["handled"].get<bool>());
     s = Step(d, 0.3);

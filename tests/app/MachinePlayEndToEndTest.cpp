@@ -219,7 +219,7 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     const int totalBet = s["totalBet"];
     const float lineBet = static_cast<float>(totalBet / 20);
     ASSERT_EQ(s["lines"], json::array({0, 18}));
-    EXPECT_FLOAT_EQ(s["win"].get<float>(), 50 * lineBet);
+    EXPECT_FLOAT_EQ(s["win"].get<float>(), 35 * lineBet);
     ASSERT_EQ(s["alert"], json({{"name", "BonusAlert"}, {"reward", 2500}}));
     EXPECT_EQ(s["autoSpin"], false);
     const std::string board = "Canvas/Alerts/BonusAlert/Content/Board/Panel/";
@@ -237,7 +237,7 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_FLOAT_EQ(before, 10000.0f - static_cast<float>(totalBet));
     Ok(d, {{"cmd", "tap"}, {"path", board + "Layout/Collect"}});
     s = State(d);
-    EXPECT_FLOAT_EQ(s["coins"].get<float>(), before + 50 * lineBet + 2500.0f);
+    EXPECT_FLOAT_EQ(s["coins"].get<float>(), before + 35 * lineBet + 2500.0f);
     EXPECT_EQ(s["win"], 0);
     EXPECT_EQ(s["freeGame"], true);
     EXPECT_EQ(s["freeSpins"], 12);
@@ -245,14 +245,14 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_EQ(Find(d, "Canvas/Pages/Content/FreeGame/Bet")["text"], std::to_string(totalBet));
     // A second tap during the fade pays nothing more.
     Ok(d, {{"cmd", "tap"}, {"path", board + "Layout/Collect"}});
-    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), before + 50 * lineBet + 2500.0f);
+    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), before + 35 * lineBet + 2500.0f);
 
-    // First free spin: line 8 wins 10 line bets, counted three times.
+    // First free spin: line 8 wins 8 line bets, counted three times.
     Step(d, 1.0 + kReelsStop + 0.1);
     s = State(d);
     EXPECT_EQ(s["freeSpins"], 11);
     EXPECT_EQ(s["lines"], json::array({8}));
-    EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 10 * lineBet);
+    EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 8 * lineBet);
     EXPECT_EQ(s["win"], 0) << "free-spin wins go to the free-game panel";
     // Second: five scatters start nothing and pay nothing; with no result the third free spin
     // follows at once.
@@ -263,18 +263,18 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_EQ(s["spinning"], true);
     EXPECT_EQ(s["lines"], json::array());
     EXPECT_EQ(s["alert"], nullptr);
-    EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 10 * lineBet);
+    EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 8 * lineBet);
     // The remaining spins follow one another; then the total alert.
     const float banked = s["coins"];
     Step(d, 10 * (kReelsStop + 0.1));
     s = State(d);
     EXPECT_EQ(s["freeGame"], false);
     EXPECT_EQ(s["freeSpins"], 0);
-    ASSERT_EQ(s["alert"], json({{"name", "TotalWinAlert"}, {"reward", 3 * 10 * lineBet}}));
+    ASSERT_EQ(s["alert"], json({{"name", "TotalWinAlert"}, {"reward", 3 * 8 * lineBet}}));
     EXPECT_EQ(Find(d, kSpin)["interactable"], true);
     Step(d, 1.6);
     Ok(d, {{"cmd", "tap"}, {"path", "Canvas/Alerts/TotalWinAlert/Content/Board/Panel/Layout/Collect"}});
-    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), banked + 3 * 10 * lineBet);
+    EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), banked + 3 * 8 * lineBet);
     Step(d, 0.5);
     EXPECT_EQ(State(d)["alert"], nullptr);
     Ok(d, {{"cmd", "quit"}});

@@ -101,9 +101,9 @@ TEST(MillEndToEnd, FourArrowsScoreThreeSlotsApartAndExpandWildCarriesIntoTheFree
     EXPECT_EQ(mill["arrows"], 2);
 
     mill = Turn(d, 3);
-    EXPECT_EQ(mill["won"], Won({{3, "MillArrow_1"}, {6, "FreeSpins_5"}, {9, "Multiplier_2"}}));
+    EXPECT_EQ(mill["won"], Won({{3, "MillArrow_1"}, {6, "FreeSpins_5"}, {9, "Multiplier_1"}}));
     mill = Turn(d, 3);
-    EXPECT_EQ(mill["won"], Won({{3, "MillArrow_1"}, {6, "FreeSpins_5"}, {9, "Multiplier_2"}, {0, "Coins_500"}}));
+    EXPECT_EQ(mill["won"], Won({{3, "MillArrow_1"}, {6, "FreeSpins_5"}, {9, "Multiplier_1"}, {0, "Coins_500"}}));
     EXPECT_EQ(mill["arrows"], 4);
     EXPECT_EQ(mill["millArrows"], 3);
     EXPECT_EQ(Text(d, "Canvas/MillGame/Totals/MillArrows/Text"), "Mill \nArrows: 4");
@@ -114,13 +114,13 @@ TEST(MillEndToEnd, FourArrowsScoreThreeSlotsApartAndExpandWildCarriesIntoTheFree
     EXPECT_EQ(mill["expandWild"], true);
     EXPECT_EQ(mill["coins"], 1500);
     EXPECT_EQ(mill["freeSpins"], 25);
-    EXPECT_EQ(mill["multiplier"], 6);  // 1, then 2 + 2 + 1
+    EXPECT_EQ(mill["multiplier"], 4);  // 1, then 1 + 1 + 1
 
     // All arrows in play: an arrow under one of them adds nothing.
     mill = Turn(d, 0);
-    EXPECT_EQ(mill["won"], Won({{0, "Coins_500"}, {3, "MillArrow_1"}, {6, "FreeSpins_5"}, {9, "Multiplier_2"}}));
+    EXPECT_EQ(mill["won"], Won({{0, "Coins_500"}, {3, "MillArrow_1"}, {6, "FreeSpins_5"}, {9, "Multiplier_1"}}));
     mill = Turn(d, 11);
-    EXPECT_EQ(mill["won"], Won({{11, "FreeSpins_10"}, {2, "FreeSpins_2"}, {5, "Coins_2000"}, {8, "Coins_3000"}}));
+    EXPECT_EQ(mill["won"], Won({{11, "FreeSpins_5"}, {2, "FreeSpins_2"}, {5, "FreeSpins_2"}, {8, "Coins_500"}}));
     EXPECT_EQ(mill["millSpins"], 0);
     EXPECT_EQ(mill["ending"], true);
 
@@ -128,9 +128,9 @@ TEST(MillEndToEnd, FourArrowsScoreThreeSlotsApartAndExpandWildCarriesIntoTheFree
     s = State(d);
     EXPECT_FALSE(s.contains("mill")) << "the window has closed";
     EXPECT_EQ(s["alert"]["name"], "MillWinAlert");
-    EXPECT_EQ(s["alert"]["reward"], 7000.0);
-    EXPECT_EQ(Text(d, kBoard + "/FreeSpins/Text"), "42");  // 10 + 5 + 5 + 5 + 5 + 10 + 2
-    EXPECT_EQ(Text(d, kBoard + "/Multiplier/Text"), "X8");
+    EXPECT_EQ(s["alert"]["reward"], 2500.0);
+    EXPECT_EQ(Text(d, kBoard + "/FreeSpins/Text"), "39");  // 10 + 5 + 5 + 5 + 5 + 5 + 2 + 2
+    EXPECT_EQ(Text(d, kBoard + "/Multiplier/Text"), "X5");
     EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", kBoard + "/ExpandWild"}})["object"]["active"], true);
     const double bank = s["coins"].get<double>();
 
@@ -142,16 +142,16 @@ TEST(MillEndToEnd, FourArrowsScoreThreeSlotsApartAndExpandWildCarriesIntoTheFree
     Tap(d, kBoard + "/Layout/Collect");
     s = State(d);
     EXPECT_EQ(s["freeGame"], true);
-    EXPECT_EQ(s["freeSpins"], 42);
-    EXPECT_EQ(s["multiplier"], 8);
+    EXPECT_EQ(s["freeSpins"], 39);
+    EXPECT_EQ(s["multiplier"], 5);
     EXPECT_EQ(s["expandWild"], true);
     Step(d, 1.2);
-    EXPECT_DOUBLE_EQ(State(d)["coins"].get<double>(), bank + 7000.0);
+    EXPECT_DOUBLE_EQ(State(d)["coins"].get<double>(), bank + 2500.0);
     // The spin starts 1 s after the collect and stops 2.9 s later; then the wild slides to the
     // top row and grows over its reel.
     Step(d, 4.8);
     s = State(d);
-    EXPECT_EQ(s["freeSpins"], 41);
+    EXPECT_EQ(s["freeSpins"], 38);
     EXPECT_EQ(s["window"][0][2], "SymbolWild");
     EXPECT_EQ(s["window"][1][2], "SymbolWild");
     EXPECT_EQ(s["window"][2][2], "SymbolWild");

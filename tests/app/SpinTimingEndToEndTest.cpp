@@ -20,16 +20,16 @@ namespace {
 TEST(SpinTimingEndToEnd, HeldWinPaysForTheSpinAndReelsLandLeftToRight) {
     Driver d;
     Ok(d, {{"cmd", "load"}, {"scene", "Zombieland"}});
-    // Zombieland's minimum bet is 20, so step 5 is a total bet of 100.
-    json s = Ok(d, {{"cmd", "set"}, {"coins", 0}, {"win", 120}, {"step", 5}})["state"];
-    ASSERT_EQ(s["totalBet"], 100);
-    ASSERT_EQ(s["win"], 120);
+    // Zombieland's minimum bet is 80, so step 5 is a total bet of 400.
+    json s = Ok(d, {{"cmd", "set"}, {"coins", 0}, {"win", 420}, {"step", 5}})["state"];
+    ASSERT_EQ(s["totalBet"], 400);
+    ASSERT_EQ(s["win"], 420);
     Ok(d, {{"cmd", "sounds"}});
     const float pressedAt = Ok(d, {{"cmd", "step"}, {"seconds", 0}})["time"].get<float>();
 
     Ok(d, {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/Spin"}});
     s = Ok(d, {{"cmd", "state"}})["state"];
-    EXPECT_EQ(s["coins"], 20) << "120 banked, 100 charged, before any frame ran";
+    EXPECT_EQ(s["coins"], 20) << "420 banked, 400 charged, before any frame ran";
     EXPECT_EQ(s["win"], 0);
     EXPECT_EQ(s["spinning"], true);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "consent/MobileNativePopupsController.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/sdk/popups/PopupPlugin.h"
 #include "platform/ui/Input.h"
@@ -75,4 +76,48 @@ TEST_F(ConsentTest, TheLocalDialogReportsButtonsAndEscapeOnce) {
     EXPECT_TRUE(engine::UIInput::Key("escape"));
     EXPECT_FALSE(local.open());
     EXPECT_EQ(heard, (std::vector<std::string>{"B", "dismiss"}));
+}
+
+// Requests pile up behind a dialog nobody answers: at most MAX_QUEUED wait, and each one more
+// drops the oldest waiting request with a warning; the rest still open in order.
+TEST_F(PopupsTest, TheQueueKeepsTheNewestRequestsAndDropsTheOldest) {
+    engine::LogCapture log;
+    auto* c = MobileNativePopupsController::instance();
+    c->ShowMessage("open", "m", "OK", nullptr, nullptr);
+    constexpr int kExtra = 3;
+    const int total = static_cast<int>(MobileNativePopupsController::MAX_QUEUED) + kExtra;
+    for (int i = 0; i < total; ++i) c->ShowMessage("m" + std::to_string(i), "m", "OK", nullptr, nullptr);
+    EXPECT_EQ(c->queued(), MobileNativePopupsController::MAX_QUEUED);
+    int dropped = 0;
+    for (const std::string& line : log.lines()) dropped += line.find("the oldest one is dropped") != std::string::npos;
+    EXPECT_EQ(dropped, kExtra);
+    for (int i = kExtra; i < kExtra + 2; ++i) {
+        plugin.shown.back().buttons[0].action();
+        engine::Engine::run_for(0.4f);
+        EXPECT_EQ(plugin.shown.back().title, "m" + std::to_string(i));
+    }
+}
+
+// The busy indicator: on and off by hand with its fixed title and message; _Show opens the
+// popup under it and hides it 3 s (real time) later, a second _Show starting the 3 s over.
+TEST_F(PopupsTest, TheBusyIndicatorShowsAndTimesOut) {
+    auto* c = MobileNativePopupsController::instance();
+    c->PreloaderShow();
+    EXPECT_TRUE(c->preloaderShown());
+    c->PreloaderHide();
+    EXPECT_EQ(plugin.busy, (std::vector<std::string>{"show Title / Message", "hide"}));
+    plugin.busy.clear();
+
+    int opened = 0;
+    engine::Time::set_timeScale(0.0f);
+    c->_Show([&] { ++opened; });
+    EXPECT_EQ(opened, 1);
+    engine::Engine::run_for(2.0f);
+    c->_Show([&] { ++opened; });
+    engine::Engine::run_for(2.9f);
+    EXPECT_TRUE(c->preloaderShown()) << "the second _Show started the 3 s over";
+    engine::Engine::run_for(0.2f);
+    EXPECT_FALSE(c->preloaderShown());
+    EXPECT_EQ(plugin.busy, (std::vector<std::string>{"show Title / Message", "show Title / Message", "hide"}));
+    engine::Time::set_timeScale(1.0f);
 }

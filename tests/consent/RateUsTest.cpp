@@ -2,6 +2,7 @@
 
 #include "consent/MobileNativePopupsController.h"
 #include "consent/RateUsPopupController.h"
+#include "platform/engine/DeviceClock.h"
 #include "platform/sdk/popups/PopupPlugin.h"
 #include "services/FirebaseRemoteConfigController.h"
 #include "tests/consent/ConsentFixture.h"
@@ -20,7 +21,7 @@ protected:
         if (storedPercent >= 0) engine::Prefs::SetInt(Rate::USER_RATEUS_POPUP_PERCENT_KEY, storedPercent);
         Rate* r = Rate::instance();
         Frames(2);
-        r->nextTimeShow = Rate::Clock::now() - std::chrono::seconds(1);
+        r->nextTimeShow = Rate::UtcNow().AddSeconds(-1);
         return r;
     }
 };
@@ -67,7 +68,7 @@ TEST_F(RateUsTest, LaterKeepsThePlayerEligibleNoEndsPromptingForGood) {
         EXPECT_EQ(plugin.shown[1].title, "Rate Us!");
         plugin.shown[1].buttons[static_cast<std::size_t>(k.button)].action();
         engine::Engine::run_for(0.4f);
-        r->nextTimeShow = Rate::Clock::now() - std::chrono::seconds(1);
+        r->nextTimeShow = Rate::UtcNow().AddSeconds(-1);
         r->OpinionDialogShow(false, 0.0f);
         EXPECT_EQ(plugin.shown.size(), k.askedAgain ? 3u : 2u) << k.button;
     }
@@ -81,10 +82,34 @@ TEST_F(RateUsTest, WithoutRemoteValuesTheGateUsesThePromptsOwnDelayAndCount) {
     EXPECT_EQ(r->showAfterSeconds(), 90);
     EXPECT_EQ(r->showAfterEventsCounted(), 3);
     EXPECT_FALSE(r->_isAllowedShowByTime()) << "the gate is shut for 90 s after start";
-    r->nextTimeShow = Rate::Clock::now() - std::chrono::seconds(1);
+    r->nextTimeShow = Rate::UtcNow().AddSeconds(-1);
     r->OpinionDialogShow(true, 0.0f);
     r->OpinionDialogShow(true, 0.0f);
     EXPECT_TRUE(plugin.shown.empty());
     r->OpinionDialogShow(true, 0.0f);
     EXPECT_EQ(plugin.shown.size(), 1u) << "the third counted event";
+}
+
+// The time gate reads the device clock, as every timed rule of the game does: with the clock
+// frozen, real time opens nothing; moving the clock past the delay opens it, and showing the
+// dialog shuts it again for another delay.
+TEST_F(RateUsTest, TheTimeGateFollowsTheDeviceClock) {
+    engine::DeviceClock::Freeze(true);
+    engine::Prefs::SetInt(Rate::USER_RATEUS_POPUP_PERCENT_KEY, 0);
+    Rate* r = Rate::instance();
+    Frames(2);
+    ASSERT_EQ(r->showAfterSeconds(), 90);
+    EXPECT_FALSE(r->_isAllowedShowByTime());
+    engine::DeviceClock::Advance(engine::TimeSpan::FromSeconds(89));
+    EXPECT_FALSE(r->_isAllowedShowByTime());
+    engine::DeviceClock::Advance(engine::TimeSpan::FromSeconds(2));
+    EXPECT_TRUE(r->_isAllowedShowByTime()) << "91 s on the device clock";
+    r->OpinionDialogShow(false, 0.0f);
+    ASSERT_EQ(plugin.shown.size(), 1u);
+    plugin.shown[0].onDismiss();
+    engine::Engine::run_for(0.4f);
+    EXPECT_FALSE(r->_isAllowedShowByTime()) << "shut for another 90 s after a showing";
+    engine::DeviceClock::Advance(engine::TimeSpan::FromSeconds(91));
+    EXPECT_TRUE(r->_isAllowedShowByTime());
+    engine::DeviceClock::Reset();
 }

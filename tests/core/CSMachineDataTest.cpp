@@ -360,11 +360,12 @@ TEST(AuthoredMachines, ReadmeStatesTheExactLineReturnAndBonusChance) {
         EXPECT_NEAR(row.lineReturn, lineReturn, 0.00005 + 1e-9) << "line return is " << lineReturn;
         EXPECT_NEAR(row.oneIn, 1.0 / bonus, 0.05 + 1e-9) << "bonus chance is 1 in " << 1.0 / bonus;
 
-        // The machine plays as designed: a modest house edge and a bonus now and then.
-        EXPECT_GT(lineReturn, 0.85);
-        EXPECT_LT(lineReturn, 0.95);
-        EXPECT_GT(1.0 / bonus, 80.0);
-        EXPECT_LT(1.0 / bonus, 150.0);
+        // The machine plays as designed: the lines pay most of the return (bonuses and free games
+        // the rest) and a bonus comes now and then.
+        EXPECT_GT(lineReturn, 0.6);
+        EXPECT_LT(lineReturn, 0.9);
+        EXPECT_GE(1.0 / bonus, 70.0);
+        EXPECT_LE(1.0 / bonus, 250.0);
     }
 }
 

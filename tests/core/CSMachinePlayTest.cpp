@@ -268,16 +268,16 @@ TEST_F(PlayTest, ExpandingWildTimings) {
 }
 
 // Free-game wins count by the multiplier (unchanged below 2); on SevenSlots with a line bet of 5
-// a spin winning 100 adds 300 at multiplier 3.
+// a spin winning 75 adds 225 at multiplier 3.
 TEST_F(PlayTest, FreeSpinWinsCountByTheMultiplier) {
     const struct {
         int multiplier;
         float added;
-    } cases[] = {{0, 100.0f}, {1, 100.0f}, {2, 200.0f}, {3, 300.0f}};
+    } cases[] = {{0, 75.0f}, {1, 75.0f}, {2, 150.0f}, {3, 225.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.multiplier);
         Machine m = Play(Theme::SevenSlots, 0.0f, 100);
-        // Three Symbol_7 on line 1 pay 20 line bets.
+        // Three Symbol_7 on line 1 pay 15 line bets.
         CSWindow w = kNoWin;
         w[1] = {K::Symbol_7, K::Symbol_7, K::Symbol_7, K::Symbol_3, K::Symbol_4};
         rig.Push(w);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "EconomySceneSupport.h"
@@ -157,6 +161,60 @@ TEST_F(CSBankCoinPanelTest, DestroyingThePanelStopsItsCountUp) {
     engine::Engine::step(0.0f);
     engine::Engine::step(0.5f);
     EXPECT_EQ(Shown(), "2750.00");
+}
+
+// Above 2^24 the record's float drops whole coins from every bet and credit; the exact balance
+// beside it does not. A soak of spins at a balance above 10^8: bets of every machine's steps and
+// wins of whole line bets, each saved as the game saves it; the bank, and the balance a restart
+// reads back, equal to the coin the sum of every bet and credit. SLOTS_LEDGER_SPINS sets the
+// number of spins (300 by default; 100000 for the long run).
+TEST_F(CSBankCoinPanelTest, BetsAndCreditsAboveTwoToTheTwentyFourAddUpToTheCoin) {
+    const char* env = std::getenv("SLOTS_LEDGER_SPINS");
+    const long spins = env && std::atol(env) > 0 ? std::atol(env) : 300;
+    CSBankCoinPanel* panel = CreatePanel();
+    std::int64_t ledger = 123'456'789;
+    panel->set_bank(static_cast<double>(ledger));
+    std::mt19937 rng(24);
+    const int minBets[] = {80, 100, 100};
+    for (long i = 0; i < spins; ++i) {
+        const int bet = minBets[rng() % 3] * static_cast<int>(1 + rng() % 10);
+        panel->Add(-static_cast<double>(bet), false);
+        ledger -= bet;
+        if (rng() % 3 == 0) {
+            const int win = bet / 20 * static_cast<int>(1 + rng() % 60);
+            panel->Add(static_cast<double>(win), false);
+            ledger += win;
+        }
+    }
+    EXPECT_EQ(panel->bank(), static_cast<double>(ledger));
+    EXPECT_EQ(settings->exactCoins(), static_cast<double>(ledger));
+    EXPECT_EQ(Saved().coins, static_cast<float>(ledger)) << "the record holds the nearest float";
+    settings->Load();
+    EXPECT_EQ(settings->exactCoins(), static_cast<double>(ledger)) << "a restart reads the exact balance back";
+}
+
+// A bet at a balance of 10^9 costs exactly its amount, also after a restart.
+TEST_F(CSBankCoinPanelTest, ABetAtABillionCostsExactlyItsAmount) {
+    CSBankCoinPanel* panel = CreatePanel();
+    panel->set_bank(1e9);
+    panel->Add(-20.0, false);
+    EXPECT_EQ(panel->bank(), 999'999'980.0);
+    EXPECT_EQ(Saved().coins, 1e9f) << "the nearest float of 999,999,980";
+    settings->Load();
+    EXPECT_EQ(settings->exactCoins(), 999'999'980.0);
+    EXPECT_EQ(CreatePanel()->bank(), 999'999'980.0);
+}
+
+// A record written by another program (here the .NET runtime's own file, 98765.25 coins) whose
+// coins are not the nearest float of the exact balance beside it wins at load.
+TEST_F(CSBankCoinPanelTest, ARecordWrittenElsewhereWinsOverTheExactBalance) {
+    settings->set_exactCoins(500'000'123.0);
+    std::filesystem::copy_file(std::filesystem::path(SLOTS_SOURCE_DIR) / "tests/data/save/played_two_timers.dat", folder.path() / "settings.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    settings->Load();
+    EXPECT_EQ(settings->coins(), 98765.25f);
+    EXPECT_EQ(settings->exactCoins(), 98765.25);
+    EXPECT_EQ(CreatePanel()->bank(), 98765.25);
 }
 
 // A change of the balance while a count-up runs: the label never ends on the older balance.

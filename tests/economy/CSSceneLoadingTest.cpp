@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,11 +94,41 @@ TEST_F(SceneLoadingTest, ReleasesAssetsThenLoadsWithActivationHeldUntilReady) {
     EXPECT_EQ(reports.back().first, 1.0f);
 }
 
-TEST_F(SceneLoadingTest, UnknownTargetLoadsNothing) {
-    loader->LoadScene("Casino", [](float, bool) { ADD_FAILURE() << "called"; });
-    EXPECT_FALSE(loader->enable());
-    Engine::run_for(1.0f);
-    EXPECT_EQ(SceneManager::activeSceneName(), "");
+// A name no scene has, or an index past either end of the scenes, loads nothing, says so for an
+// index, and leaves the loader idle: the next good request, by name or by index, loads.
+TEST_F(SceneLoadingTest, UnknownTargetLoadsNothingAndTheLoaderStaysUsable) {
+    const int count = static_cast<int>(SceneManager::RegisteredScenes().size());
+    struct Case {
+        const char* what;
+        std::function<void(CSSceneManager::Callback)> request;
+        std::string line;  // the log line that refuses it; empty: none
+    };
+    const Case cases[] = {
+        {"name", [&](auto cb) { loader->LoadScene("Casino", std::move(cb)); }, ""},
+        {"index past the end", [&](auto cb) { loader->LoadScene(count, std::move(cb)); }, "LoadScene: no scene has the index " + std::to_string(count)},
+        {"negative index", [&](auto cb) { loader->LoadScene(-1, std::move(cb)); }, "LoadScene: no scene has the index -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        c.request([](float, bool) { ADD_FAILURE() << "called"; });
+        EXPECT_FALSE(loader->enable());
+        if (!c.line.empty()) {
+            EXPECT_TRUE(log.contains(c.line));
+        }
+        Engine::run_for(1.0f);
+        EXPECT_EQ(SceneManager::activeSceneName(), "");
+    }
+    const auto names = SceneManager::RegisteredScenes();
+    const int seven = static_cast<int>(std::find(names.begin(), names.end(), "SevenSlots") - names.begin());
+    loader->LoadScene(seven, nullptr);
+    EXPECT_TRUE(loader->enable());
+    for (int i = 0; i < 300 && SceneManager::activeSceneName() != "SevenSlots"; ++i) Engine::run_for(kFrame);
+    EXPECT_EQ(SceneManager::activeSceneName(), "SevenSlots");
+    for (int i = 0; i < 300 && loader->enable(); ++i) Engine::run_for(kFrame);
+    loader->LoadScene("LuckyFarm", nullptr);
+    for (int i = 0; i < 300 && SceneManager::activeSceneName() != "LuckyFarm"; ++i) Engine::run_for(kFrame);
+    EXPECT_EQ(SceneManager::activeSceneName(), "LuckyFarm");
 }
 
 TEST_F(SceneLoadingTest, ScreensAskForTheirTargetOneSecondAfterStart) {

@@ -166,6 +166,30 @@ TEST_F(CSStoreTest, FailedCancelledOrUnknownPurchasesCreditNothingAndTellThePlay
     EXPECT_EQ(JournalOnDisk()["purchases"][0]["state"], "pending");
 }
 
+// The message line shows the last outcome only: a success clears a failure's message at once,
+// and a second failure replaces the first with its own text and its own 3 s.
+TEST_F(CSStoreTest, ANewPurchaseOutcomeReplacesTheMessageOnScreen) {
+    CreateManager();
+    CSGameStore* store = CreateStore(CreatePanel());
+    store->Appear();
+    service->Fail("coins_50k", PurchaseFailureReason::PaymentDeclined);
+    ASSERT_FALSE(store->message->text().empty());
+    engine::Engine::run_for(1.0f);
+    EXPECT_EQ(service->Deliver("coins_10k", "t-1"), PurchaseProcessingResult::Complete);
+    EXPECT_EQ(store->message->text(), "") << "the success replaces the failure";
+
+    service->Fail("coins_50k", PurchaseFailureReason::PaymentDeclined);
+    const std::string declined = store->message->text();
+    engine::Engine::run_for(2.0f);
+    service->Fail("coins_50k", PurchaseFailureReason::UserCancelled);
+    const std::string cancelled = store->message->text();
+    EXPECT_NE(cancelled, declined);
+    engine::Engine::run_for(2.0f);
+    EXPECT_EQ(store->message->text(), cancelled) << "the first message's 3 s do not cut the second short";
+    engine::Engine::run_for(1.1f);
+    EXPECT_EQ(store->message->text(), "");
+}
+
 TEST_F(CSStoreTest, ADoubleTapBuysOnceAndTheNextTapAfterTheAnswerBuysAgain) {
     CreateManager();
     CSGameStore* store = CreateStore(CreatePanel());

@@ -5,6 +5,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/UI.h"
 #include "tests/support/EngineFixture.h"
 
@@ -95,6 +96,32 @@ TEST_F(ScreenScalerTest, DeviceModelChoosesTheMatch) {
         EXPECT_FLOAT_EQ(o->GetComponent<engine::CanvasScaler>()->matchWidthOrHeight(), c.match) << c.model;
     }
     engine::Application::SetDeviceModel("Desktop");
+}
+
+// The frame-time overlay smooths the real frame time and draws one immediate-mode label across
+// the full width at the top-left, 2 % of the screen height high (whole pixels), that size too.
+TEST_F(ScreenScalerTest, TheFrameTimeOverlayIsOneLabelAcrossTheTop) {
+    struct Case {
+        int width, height;
+        float band;
+    };
+    for (const Case& c : {Case{1080, 1920, 38.0f}, Case{720, 1280, 26.0f}, Case{1080, 2340, 47.0f}}) {
+        Engine::Reset();
+        engine::Screen::SetSize(c.width, c.height);
+        auto* fps = engine::Object::Create("FPS")->AddComponent<CSFPSDisplay>();
+        engine::Time::set_timeScale(0.0f);  // real time, not game time
+        for (int i = 0; i < 300; ++i) Engine::step(1.0f / 50.0f);
+        engine::Time::set_timeScale(1.0f);
+        EXPECT_NEAR(fps->deltaTime, 0.02f, 1e-5f);
+        const auto labels = engine::GUI::Frame();
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0].text, "20.0 ms (50 fps)");
+        EXPECT_EQ(labels[0].position.x, 0.0f);
+        EXPECT_EQ(labels[0].position.y, 0.0f);
+        EXPECT_EQ(labels[0].position.width, static_cast<float>(c.width));
+        EXPECT_EQ(labels[0].position.height, c.band) << c.height;
+        EXPECT_EQ(labels[0].style.fontSize, static_cast<int>(c.band));
+    }
 }
 
 }  // namespace

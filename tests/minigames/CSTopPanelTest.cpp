@@ -10,9 +10,12 @@
 #include "economy/CSGameSettings.h"
 #include "ads/AdNetworksManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/sdk/ads/ScriptedAdNetwork.h"
+#include "platform/sdk/remoteconfig/RemoteConfigSource.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/UI.h"
+#include "services/FirebaseRemoteConfigController.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -20,6 +23,11 @@ namespace {
 
 using engine::Engine;
 
+// The services' start-up check, passed at once.
+class ReadyStartup : public remote_sdk::ServiceStartup {
+public:
+    void CheckAndFixDependenciesAsync(std::function<void(int)> done) override { done(0); }
+};
 
 class TopPanelTest : public EngineTest {
 protected:
@@ -27,12 +35,15 @@ protected:
         EngineTest::SetUp();
         engine::DataFolder::SetOverride(folder.path());
         ads::AdNetwork::SetCurrent(&net);
+        remote_sdk::ServiceStartup::SetCurrent(&startup);
+        remote_sdk::RemoteConfigSource::SetCurrent(&remote);
         engine::Object::Create("Settings")->AddComponent<CSGameSettings>()->set_coins(1000.0f);
         engine::Object* canvas = engine::CreateUIObject("Canvas", nullptr);
         canvas->AddComponent<engine::Canvas>();
         coins = canvas->AddComponent<CSBankCoinPanel>();
         coins->text = engine::CreateUIObject("Coins", canvas)->AddComponent<engine::Text>();
         label = engine::CreateUIObject("FreeCoins", canvas)->AddComponent<engine::Text>();
+        label->set_text(kSceneText);
         panel = canvas->AddComponent<CSCSTopPanel>();
         panel->coinPanel = coins;
         panel->_getCoinText = label;
@@ -58,10 +69,15 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         ads::AdNetwork::SetCurrent(nullptr);
+        remote_sdk::RemoteConfigSource::SetCurrent(nullptr);
+        remote_sdk::ServiceStartup::SetCurrent(nullptr);
         engine::DataFolder::SetOverride({});
     }
 
+    static constexpr const char* kSceneText = "FREE COINS";
     test_support::TempFolder folder;
+    ReadyStartup startup;
+    remote_sdk::ScriptedRemoteConfig remote;
     ads::ScriptedAdNetwork net;
     int shown = 0;
     CSBankCoinPanel* coins = nullptr;
@@ -69,8 +85,23 @@ protected:
     CSTopPanel* panel = nullptr;
 };
 
+// Until the remote values are ready the label keeps the scene's text and a refresh only logs
+// "FBase not ready..."; once they are, it offers their amount.
+TEST_F(TopPanelTest, TheLabelKeepsTheScenesTextUntilTheRemoteValuesAreReady) {
+    EXPECT_EQ(label->text(), kSceneText);
+    {
+        engine::LogCapture log;
+        panel->UpdateCoinText();
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"FBase not ready..."});
+    }
+    EXPECT_EQ(label->text(), kSceneText);
+    ASSERT_EQ(remote.pending.size(), 1u);
+    remote.Complete({true, {{CSTopPanel::REWARDED_COINS_AMOUNT_KEY, "750"}}, ""});
+    Engine::step(1.0f / 60.0f);
+    EXPECT_EQ(label->text(), "Get +750 coins");
+}
+
 TEST_F(TopPanelTest, WatchedVideoPaysTheAmountOthersPayNothing) {
-    EXPECT_EQ(label->text(), "Get +500 coins");
     panel->OnBuyCoins();
     Answer(false);
     EXPECT_FLOAT_EQ(coins->bank(), 1000.0f);

@@ -216,7 +216,14 @@ TEST(ParEvaluation, ColumnSamplersMatchTheWeights) {
 // One weighted draw per cell: weights over their reel's enabled sum; a SymbolNone entry hands
 // its share to the next entry enabled on the reel.
 TEST(ParEvaluation, CellOddsFollowTheWeightedDraw) {
-    const par::Machine zl = par::Machine::Load("Zombieland", SLOTS_SOURCE_DIR "/assets");
+    // Zombieland's layout with weights of its own: no wild on the first reel.
+    CSMachineData base = par::Machine::Load("Zombieland", SLOTS_SOURCE_DIR "/assets").data();
+    const float weights[] = {8, 3.5f, 20, 19, 17, 15, 12, 10, 8, 6, 4};
+    ASSERT_EQ(base.percents.size(), std::size(weights));
+    for (std::size_t i = 0; i < base.percents.size(); ++i) base.percents[i].percent = weights[i];
+    ASSERT_EQ(base.percents[0].type, CSSymbolType::SymbolWild);
+    base.symbolEnabled.l0[0].l1[0] = false;
+    const par::Machine zl = par::Machine::FromData(base, SLOTS_SOURCE_DIR "/assets");
     CSMachineData data = zl.data();
     data.percents.insert(data.percents.begin(), CSSymbolPercent{10.0f, CSSymbolType::SymbolNone});
     data.symbolEnabled.l0.insert(data.symbolEnabled.l0.begin(), CS2DBoolArray::L2D{{true, true, true, true, true}});

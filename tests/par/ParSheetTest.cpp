@@ -96,7 +96,7 @@ TEST(ParSheet, ShardsAndThreadsGiveTheSameRun) {
     std::optional<par::SimResult> merged;
     for (int shard = 0; shard < o.shards; ++shard) {
         o.shard = shard;
-        const par::Sheet sheet{par::ComputeExact(m), par::Simulate(m, o), std::nullopt};
+        const par::Sheet sheet{par::ComputeExact(m), par::Simulate(m, o), std::nullopt, std::nullopt};
         // Through the JSON text, as shards come back from other machines.
         const par::SimResult back = par::RunFromJson(nlohmann::json::parse(par::JsonReport(sheet).dump()));
         EXPECT_EQ(back.stats.hits, sheet.sim->stats.hits);
@@ -170,6 +170,7 @@ TEST(ParSheet, BonusAwardsAgreeWithTheBonusGames) {
 // 440 x level^2 when a level is reached, and a player stops when the bank cannot pay the bet.
 TEST(ParSheet, PlayersSpendTheirCoinsAndLevelRewards) {
     CSMachineData data = par::Machine::Load("Zombieland", kAssets).data();
+    data.minBet = 20;
     for (CSSymbolData& d : data.data) d.rule.reward.clear();
     for (CSSymbolPercent& p : data.percents) {
         if (p.type == CSSymbolType::SymbolScatter) p.percent = 0.0f;
@@ -207,4 +208,54 @@ TEST(ParSheet, WinsFallInTheirBins) {
         {0.0, 0}, {-1.0, 0}, {0.005, 1}, {0.01, 2}, {0.0158, 2}, {0.016, 3}, {0.999, 11}, {1.0, 12}, {99999.0, 36}, {1e5, 37}, {1e9, 37},
     };
     for (const auto& [win, bin] : cases) EXPECT_EQ(par::BinOf(win), bin) << win;
+}
+
+// Players by day, on a machine that pays nothing: the lobby's coins come at their pacing (the
+// daily reward by install day, the wheel's prize times its day multiplier, a present every 30
+// minutes of play), and without them a player runs out after the start coins' worth of spins.
+TEST(ParSheet, PlayersByDayTakeTheLobbysCoinsAtTheirPacing) {
+    CSMachineData data = par::Machine::Load("Zombieland", kAssets).data();
+    for (CSSymbolData& d : data.data) d.rule.reward.clear();
+    for (CSSymbolPercent& p : data.percents) {
+        if (p.type == CSSymbolType::SymbolScatter) p.percent = 0.0f;
+    }
+    const par::Machine m = par::Machine::FromData(data, kAssets);
+    const double bet = data.minBet;
+    par::DaysOptions o;
+    o.players = 40;
+    o.threads = 2;
+    o.days = 30;
+    o.xpPower = 1e6f;  // no level within reach
+
+    // Rich players: 61 minutes a day see three presents.
+    o.startCoins = 1e7f;
+    o.minutesPerDay = 61.0;
+    o.lobby.dailyRewards = {1.0f, 2.0f};
+    o.lobby.presentCoins = 1000.0f;
+    o.lobby.wheelSectors = {10.0f};
+    o.lobby.wheelDays = 3;
+    par::DaysResult r = par::SimulateDays(m, o);
+    EXPECT_DOUBLE_EQ(r.daily, 1.5);
+    EXPECT_DOUBLE_EQ(r.wheel, 20.0);  // 10 x 1, 2, 3 in turn
+    EXPECT_DOUBLE_EQ(r.presents, 3000.0);
+    EXPECT_EQ(r.ranOut, 0.0);
+    EXPECT_DOUBLE_EQ(r.spinsPerDay, 1046.0);  // 61 minutes of 3.5-second spins
+    ASSERT_EQ(r.checkpoints, (std::vector<int>{1, 7, 30}));
+    EXPECT_DOUBLE_EQ(r.balance[0].median, 1e7 + 1 + 10 + 3000 - 1046 * bet);
+
+    // No free coins but the videos: everyone runs out after the start coins' worth of spins,
+    // then lives on five videos a day.
+    o.startCoins = 2500.0f;
+    o.minutesPerDay = 30.0;
+    o.lobby.dailyRewards = {0.0f};
+    o.lobby.presentCoins = 0.0f;
+    o.lobby.wheelSectors = {0.0f};
+    o.lobby.videoCoins = 500.0f;
+    o.videosPerDay = 5;
+    r = par::SimulateDays(m, o);
+    EXPECT_EQ(r.ranOut, 1.0);
+    const double first = std::floor(2500.0 / bet);
+    EXPECT_EQ(r.spinsToFirstRunOut.median, first);
+    EXPECT_DOUBLE_EQ(r.videos, 2500.0);
+    EXPECT_DOUBLE_EQ(r.balance[2].median, std::fmod(2500.0 + 30 * 2500.0, bet));
 }

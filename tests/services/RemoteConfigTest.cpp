@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/engine/DeviceClock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/net/Http.h"
@@ -112,6 +113,38 @@ TEST_F(RemoteConfigTest, ValuesConvertOrFallBackToTheDefaultWithAWarning) {
     EXPECT_EQ(Remote::GetValue<std::string>("word", ""), "abc");
     EXPECT_TRUE(Remote::isUpdated());
     (void)c;
+}
+
+// With its log on, the controller names every scene default it adds, writes the fetch time
+// with the success line (always), and DisplayData shows "rewarded_count_1" as a whole number.
+TEST_F(RemoteConfigTest, TheLogNamesTheDefaultsTheFetchTimeAndTheData) {
+    engine::DeviceClock::Freeze(true);
+    engine::DeviceClock::Set(engine::DateTime(2024, 3, 1, 9, 30, 0));
+    engine::LogCapture log;
+    Remote* c = Remote::instance();
+    c->_isLog = true;
+    c->defaultData = {{"mode", "on"}, {"title", "Big win"}};
+    Frames(4);
+    EXPECT_TRUE(log.contains("### [FirebaseRemote]: Add Def mode on"));
+    EXPECT_TRUE(log.contains("### [FirebaseRemote]: Add Def title Big win"));
+    struct Case {
+        const char* fetched;  // null: before the fetch, the registered "2"
+        const char* shown;
+    };
+    for (const Case& k : {Case{nullptr, "2"}, Case{" 99999999999 ", "99999999999"}, Case{"two", "0"}}) {
+        if (k.fetched) {
+            ASSERT_EQ(source.pending.size(), 1u);
+            source.Complete(Good({{Remote::KEY_REWARDED_COUNT, k.fetched}}));
+            EXPECT_TRUE(log.contains("Remote data loaded and ready (last fetch time 2024-03-01T09:30:00)."));
+            c->FetchDataAsync();
+        }
+        log.take();
+        c->DisplayData();
+        EXPECT_EQ(log.take(), (std::vector<std::string>{"### [FirebaseRemote]: Current Data:",
+                                                        std::string("### [FirebaseRemote]: rewarded_count_1 : ") + k.shown}))
+            << (k.fetched ? k.fetched : "default");
+    }
+    engine::DeviceClock::Reset();
 }
 
 TEST_F(RemoteConfigTest, StartUpRetriesEveryThreeSecondsAndTellsLateSubscribersAtOnce) {

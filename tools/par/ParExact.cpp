@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 #include "core/CSThemeReels.h"
 #include "minigames/CSLFBGRewardTypes.h"
 #include "minigames/CSZLBGRewardTypes.h"
+#include "tools/par/ParSpread.h"
 
 namespace par {
 namespace {
@@ -41,11 +44,8 @@ void GraveAward(const CSZLBGData& graves, int picks, BonusAward& a) {
     a.picks = picks;
     for (const auto& [t, p] : now) {
         const auto [coins, spins, collected] = t;
-        const double m = Paying(collected + 1);  // the free game runs at the collected multiplier + 1
-        a.coins += p * coins;
-        a.freeSpins += p * spins;
-        a.multiplier += p * m;
-        a.spinsTimesMultiplier += p * spins * m;
+        // The free game runs at the collected multiplier + 1.
+        a.AddEnd(p, coins, static_cast<double>(coins) * coins, spins, Paying(collected + 1), false);
     }
 }
 
@@ -66,17 +66,18 @@ void MillAward(const CSLFBGMillData& mill, const CSLFBonusGameSettings& settings
     };
     struct Mass {
         State state;
-        double chance = 0.0, coins = 0.0;
+        double chance = 0.0, coins = 0.0, coinsSq = 0.0;  // coins: chance x coins so far; coinsSq: chance x their square
     };
     using States = std::unordered_map<std::uint64_t, Mass>;
-    auto add = [](States& to, const State& s, double chance, double coins) {
-        Mass& m = to.try_emplace(s.Key(), Mass{s, 0.0, 0.0}).first->second;
+    auto add = [](States& to, const State& s, double chance, double coins, double coinsSq) {
+        Mass& m = to.try_emplace(s.Key(), Mass{s, 0.0, 0.0, 0.0}).first->second;
         m.chance += chance;
         m.coins += coins;
+        m.coinsSq += coinsSq;
     };
     States turning, done;
     const State start{settings.spins, std::min(settings.arrows, 3), settings.freeSpins, 1, false};
-    add(settings.spins > 0 ? turning : done, start, 1.0, 0.0);
+    add(settings.spins > 0 ? turning : done, start, 1.0, 0.0, 0.0);
     double turns = 0.0;
     while (!turning.empty()) {
         States next;
@@ -94,7 +95,8 @@ void MillAward(const CSLFBGMillData& mill, const CSLFBonusGameSettings& settings
                 to.expand = to.expand || t.won.expandWild;
                 const int coins = t.won.coins;
                 const double q = mass.chance * slotChance;
-                add(to.spins > 0 ? next : done, to, q, mass.coins * slotChance + q * coins);
+                add(to.spins > 0 ? next : done, to, q, mass.coins * slotChance + q * coins,
+                    mass.coinsSq * slotChance + 2.0 * coins * mass.coins * slotChance + q * coins * coins);
                 if (to.spins > 0) left += q;
             }
         }
@@ -105,19 +107,30 @@ void MillAward(const CSLFBGMillData& mill, const CSLFBonusGameSettings& settings
     double total = 0.0;
     for (const auto& [key, mass] : done) {
         const State& s = mass.state;
-        const double m = Paying(s.multiplier);
         total += mass.chance;
-        a.coins += mass.coins;
-        a.freeSpins += mass.chance * s.freeSpins;
-        a.multiplier += mass.chance * m;
-        (s.expand ? a.spinsTimesMultiplierExpand : a.spinsTimesMultiplier) += mass.chance * s.freeSpins * m;
-        if (s.expand) a.expandChance += mass.chance;
+        a.AddEnd(mass.chance, mass.coins / mass.chance, mass.coinsSq / mass.chance, s.freeSpins, Paying(s.multiplier), s.expand);
     }
     // What was cut off is put back in proportion, so the figures stay averages.
-    for (double* v : {&a.coins, &a.freeSpins, &a.multiplier, &a.spinsTimesMultiplier, &a.spinsTimesMultiplierExpand, &a.expandChance}) *v /= total;
+    for (double* v : {&a.coins, &a.freeSpins, &a.multiplier, &a.spinsTimesMultiplier, &a.spinsTimesMultiplierExpand, &a.expandChance, &a.coinsSq,
+                      &a.coinsSpinsMultiplier[0], &a.coinsSpinsMultiplier[1], &a.multiplierSqSpins[0], &a.multiplierSqSpins[1],
+                      &a.multiplierSqSpinsSq[0], &a.multiplierSqSpinsSq[1]})
+        *v /= total;
 }
 
 }  // namespace
+
+void BonusAward::AddEnd(double p, double coinsMean, double coinsSqMean, int spins, double m, bool expand) {
+    const std::size_t e = expand ? 1 : 0;
+    coins += p * coinsMean;
+    freeSpins += p * spins;
+    multiplier += p * m;
+    (expand ? spinsTimesMultiplierExpand : spinsTimesMultiplier) += p * spins * m;
+    if (expand) expandChance += p;
+    coinsSq += p * coinsSqMean;
+    coinsSpinsMultiplier[e] += p * coinsMean * spins * m;
+    multiplierSqSpins[e] += p * m * m * spins;
+    multiplierSqSpinsSq[e] += p * m * m * spins * static_cast<double>(spins);
+}
 
 Bet BetFor(const Machine& m, int step) {
     Bet b;
@@ -156,7 +169,7 @@ LineOdds OneLine(const Machine& m, const std::array<std::array<double, kKinds>, 
     return out;
 }
 
-ExactSheet ComputeExact(const Machine& m, int betStep) {
+ExactSheet ComputeExact(const Machine& m, int betStep, bool spread) {
     const auto started = std::chrono::steady_clock::now();
     ExactSheet s;
     s.machine = m.name();
@@ -207,10 +220,7 @@ ExactSheet ComputeExact(const Machine& m, int betStep) {
             case Theme::LuckyFarm: MillAward(*m.mill(), CSLFReels::SettingsForScatter(n), a); break;
             case Theme::SevenSlots: {
                 const CSCSBonusGameSettings g = CSCSReels::SettingsForScatter(n);
-                a.coins = g.coins;
-                a.freeSpins = g.freeSpins;
-                a.multiplier = Paying(g.multiplier);
-                a.spinsTimesMultiplier = g.freeSpins * Paying(g.multiplier);
+                a.AddEnd(1.0, g.coins, static_cast<double>(g.coins) * g.coins, g.freeSpins, Paying(g.multiplier), false);
                 break;
             }
         }
@@ -220,6 +230,36 @@ ExactSheet ComputeExact(const Machine& m, int betStep) {
         s.awards.push_back(a);
     }
     s.totalReturn = s.lineReturn + s.bonusCoinReturn + s.freeGameReturn;
+    if (spread) {
+        const HitOdds hits = ComputeHitOdds(m, odds);
+        s.hitFrequency = hits.hitChance.value_or(std::numeric_limits<double>::quiet_NaN());
+        s.lineHitFrequency = hits.lineHitChance.value_or(std::numeric_limits<double>::quiet_NaN());
+        s.hitWhy = hits.why;
+        // A spin's win X = L + B: the lines L, and B the bonus (its coins and the free game it
+        // starts) when there is one. A free game pays its multiplier times the sum of its spins,
+        // each spin an independent draw of the lines (grown ones with expanding wilds).
+        const double f = s.bet.totalBet > 0 ? static_cast<double>(s.bet.lineBet) / s.bet.totalBet : 0.0;
+        const bool anyExpand = std::any_of(s.awards.begin(), s.awards.end(), [](const BonusAward& a) { return a.expandChance > 0.0; });
+        const double lineSq = f * f * LinesSecondMoment(m, odds, false);
+        const std::array<double, 2> mean = {s.freeSpinReturn, s.expandedSpinReturn};
+        const std::array<double, 2> var = {lineSq - mean[0] * mean[0],
+                                           anyExpand ? f * f * LinesSecondMoment(m, odds, true) - mean[1] * mean[1] : 0.0};
+        const std::array<double, 3> withScatters = LinesTimesScatters(m, odds);
+        const double bet = s.bet.totalBet > 0 ? s.bet.totalBet : 1.0;
+        double second = lineSq;
+        for (std::size_t i = 0; i < s.awards.size(); ++i) {
+            const BonusAward& a = s.awards[i];
+            if (a.chance <= 0.0) continue;
+            const double award = a.coins / bet + a.spinsTimesMultiplier * mean[0] + a.spinsTimesMultiplierExpand * mean[1];
+            double awardSq = a.coinsSq / (bet * bet);
+            for (std::size_t e = 0; e < 2; ++e) {
+                awardSq += 2.0 * a.coinsSpinsMultiplier[e] / bet * mean[e] + a.multiplierSqSpins[e] * var[e] + a.multiplierSqSpinsSq[e] * mean[e] * mean[e];
+            }
+            second += 2.0 * f * withScatters[i] * award + a.chance * awardSq;
+        }
+        s.stdDev = std::sqrt(std::max(0.0, second - s.totalReturn * s.totalReturn));
+        s.volatilityIndex = 1.96 * s.stdDev;
+    }
     // The dealer card is a Three to a Queen (rank 1 ... 10 of 0 ... 12), the turned card any of
     // the 52: four cards of each rank above the dealer's win. Double or nothing at this chance.
     if (m.theme() != Theme::LuckyFarm) {

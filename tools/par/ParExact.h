@@ -26,6 +26,15 @@ struct BonusAward {
     double expandChance = 0.0;     // of a free game with expanding wilds
     double spinsTimesMultiplier = 0.0;        // E[free spins x multiplier] of games without expanding wilds
     double spinsTimesMultiplierExpand = 0.0;  // the same for games with them
+    // Second moments, for the spread of a spin's win: E[coins^2], E[coins x spins x
+    // multiplier], E[multiplier^2 x spins] and E[multiplier^2 x spins^2] (the last three apart
+    // for games without and with expanding wilds).
+    double coinsSq = 0.0;
+    std::array<double, 2> coinsSpinsMultiplier{};
+    std::array<double, 2> multiplierSqSpins{};
+    std::array<double, 2> multiplierSqSpinsSq{};
+    // Adds one way the game can end, with its chance.
+    void AddEnd(double chance, double coinsMean, double coinsSqMean, int spins, double multiplier, bool expand);
 };
 
 // The exact figures of one machine, from its weights and its bonus data alone.
@@ -45,11 +54,21 @@ struct ExactSheet {
     double bonusCoinReturn = 0.0;     // bonus coins per coin of total bet
     double freeGameReturn = 0.0;      // free-game wins (multiplied) per coin of total bet
     double totalReturn = 0.0;
+    // Hit frequency: the chance that a base spin pays a line or starts a bonus; NaN (with the
+    // reason in hitWhy) when the first three reels do not decide a line.
+    double hitFrequency = 0.0;
+    double lineHitFrequency = 0.0;   // that a base spin pays a line
+    std::string hitWhy;
+    // The spread of a base spin's whole win (lines, bonus coins and the free game it starts),
+    // in total bets; the volatility index is 1.96 standard deviations.
+    double stdDev = 0.0;
+    double volatilityIndex = 0.0;
     double gambleWinChance = 0.0;     // of one card gamble deal; 0 on a machine without it
     double seconds = 0.0;             // time taken to work the sheet out
 };
 
-ExactSheet ComputeExact(const Machine& m, int betStep = 1);
+// `spread`: also the hit frequency and the standard deviation (the slower part of the sheet).
+ExactSheet ComputeExact(const Machine& m, int betStep = 1, bool spread = true);
 
 // The expected line win in line bets of one line whose cell on reel c draws from odds[c], with
 // the share of each (kind, length); shared by the base game and the expanding-wild free game.

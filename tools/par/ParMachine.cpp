@@ -38,29 +38,8 @@ constexpr auto kWild = static_cast<std::uint8_t>(CSSymbolType::SymbolWild);
 constexpr auto kScatter = static_cast<std::uint8_t>(CSSymbolType::SymbolScatter);
 constexpr auto kNone = static_cast<std::uint8_t>(CSSymbolType::SymbolNone);
 
-// A line part-way through the evaluator's walk: its kind, the tiles matched, and whether the
-// walk goes on.
-struct LineState {
-    std::uint8_t kind = kNone;
-    std::uint8_t count = 0;
-    bool open = true;
-};
-
-// One tile offered to the line, as the evaluator adds it.
-LineState Step(LineState s, std::uint8_t tile) {
-    if (!s.open) return s;
-    if (tile == kScatter) {
-        s.open = false;
-        return s;
-    }
-    if (s.count == 0 || s.kind == kWild) s.kind = tile;
-    if (s.kind != tile && tile != kWild) {
-        s.open = false;
-        return s;
-    }
-    ++s.count;
-    return s;
-}
+using LineState = par::LineState;
+LineState Step(LineState s, std::uint8_t tile) { return StepLine(s, tile); }
 
 // Vose's alias method over `p`: bucket i keeps outcome i below its threshold (scaled to 2^32)
 // and hands the rest of its 1/n to its alias.

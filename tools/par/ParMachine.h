@@ -43,6 +43,32 @@ struct MillTurn {
 };
 MillTurn TurnMill(const CSLFBGMillData& mill, int stop, int arrows);
 
+// A line part-way through the evaluator's walk: its kind, the tiles matched, and whether the
+// walk goes on.
+struct LineState {
+    std::uint8_t kind = 0;  // SymbolNone
+    std::uint8_t count = 0;
+    bool open = true;
+};
+
+// One tile offered to the line, as the evaluator adds it: a scatter ends the line, the kind is
+// that of the first tile that is not a wild, and a tile of another kind ends it.
+inline LineState StepLine(LineState s, std::uint8_t tile) {
+    constexpr std::uint8_t wild = 1, scatter = 2;
+    if (!s.open) return s;
+    if (tile == scatter) {
+        s.open = false;
+        return s;
+    }
+    if (s.count == 0 || s.kind == wild) s.kind = tile;
+    if (s.kind != tile && tile != wild) {
+        s.open = false;
+        return s;
+    }
+    ++s.count;
+    return s;
+}
+
 // The kind of a line and the number of tiles matched when the evaluator walks five kinds left
 // to right (SymbolNone: the line pays nothing).
 struct LineResult {

@@ -107,8 +107,9 @@ std::string TextReport(const Sheet& sheet) {
             out += Row("Bonuses with expanding wilds", Pct(expand / e.bonusChance), s ? Pct(static_cast<double>(s->expandGames) / bonuses) : "-", "");
         }
     }
-    out += Row("Hit frequency", "-", sim([](auto& x) { return x.hitFrequency; }), ci([](auto& x) { return x.hitFrequency; }));
-    out += Row("Line hit frequency", "-", sim([](auto& x) { return x.lineHitFrequency; }), ci([](auto& x) { return x.lineHitFrequency; }));
+    auto exactPct = [](double v) { return std::isnan(v) ? std::string("-") : Pct(v); };
+    out += Row("Hit frequency", exactPct(e.hitFrequency), sim([](auto& x) { return x.hitFrequency; }), ci([](auto& x) { return x.hitFrequency; }));
+    out += Row("Line hit frequency", exactPct(e.lineHitFrequency), sim([](auto& x) { return x.lineHitFrequency; }), ci([](auto& x) { return x.lineHitFrequency; }));
     out += Row("One line pays", Pct(e.lineHitChance), "", "");
     out += Row("Free spin return", Pct(e.freeSpinReturn), "", "");
     if (std::any_of(e.awards.begin(), e.awards.end(), [](const BonusAward& a) { return a.expandChance > 0.0; })) {
@@ -117,9 +118,11 @@ std::string TextReport(const Sheet& sheet) {
     if (e.gambleWinChance > 0.0) {
         out += Row("Gamble deal won", Pct(e.gambleWinChance), "", Format("(a stake returns %.3f %% on average)", 200 * e.gambleWinChance));
     }
+    if (!e.hitWhy.empty()) out += "  (no exact hit frequency: " + e.hitWhy + ")\n";
+    out += Row("Volatility index", Format("%.2f", e.volatilityIndex), f ? Format("%.2f", f->volatilityIndex) : "",
+               Format("(standard deviation %.2f bets exact%s)", e.stdDev, f ? Format(", %.2f simulated", f->stdDev).c_str() : ""));
     if (f) {
         const SimStats& s = sheet.sim->stats;
-        out += Row("Volatility index", "-", Format("%.2f", f->volatilityIndex), Format("(standard deviation %.2f bets)", f->stdDev));
         out += Row("Largest win", "-", Format("%.1f x bet", s.maxWin), "");
         out += Row("Spins", "", Format("%llu", static_cast<unsigned long long>(s.spins)),
                    Format("%.2f s, %d threads, %.1f M spins/s, seed %llu%s%s", sheet.sim->seconds, sheet.sim->threads,
@@ -180,7 +183,25 @@ std::string TextReport(const Sheet& sheet) {
                       100.0 * static_cast<double>(r.stillPlaying) / static_cast<double>(std::max<std::uint64_t>(1, r.players)), r.meanLevel,
                       r.levelRewardsPerPlayer);
     }
+    if (sheet.days) out += DaysText(*sheet.days);
     return out + "\n";
+}
+
+std::string DaysText(const DaysResult& r) {
+    const DaysOptions& o = r.options;
+    std::string out = Format("\n  Players with the lobby's free coins: %g minutes a day for %d days at bet step %d (%llu players, %.2f s)\n", o.minutesPerDay, o.days,
+                             o.betStep, static_cast<unsigned long long>(r.players), r.seconds);
+    for (std::size_t c = 0; c < r.checkpoints.size(); ++c) {
+        const Quartiles& q = r.balance[c];
+        out += Format("    balance after day %-3d  25 %% %12.0f   median %12.0f   75 %% %12.0f\n", r.checkpoints[c], q.low, q.median, q.high);
+    }
+    out += Format("    ran out at least once: %.2f %%", 100.0 * r.ranOut);
+    if (r.ranOutPlayers > 0) {
+        out += Format("; spins to the first time: 25 %% %.0f, median %.0f, 75 %% %.0f", r.spinsToFirstRunOut.low, r.spinsToFirstRunOut.median, r.spinsToFirstRunOut.high);
+    }
+    out += Format("\n    a day: %.0f spins; free coins: daily %.0f, wheel %.0f, presents %.0f, level-ups %.0f, videos %.0f\n", r.spinsPerDay, r.daily, r.wheel, r.presents,
+                  r.levels, r.videos);
+    return out;
 }
 
 nlohmann::json JsonReport(const Sheet& sheet) {
@@ -201,7 +222,10 @@ nlohmann::json JsonReport(const Sheet& sheet) {
          {{"lineReturn", e.lineReturn}, {"lineHitChance", e.lineHitChance}, {"bonusChance", e.bonusChance},
           {"scatterOdds", e.scatterOdds}, {"kindShare", kinds}, {"lengthShare", e.lengthShare}, {"awards", awards},
           {"freeSpinReturn", e.freeSpinReturn}, {"expandedSpinReturn", e.expandedSpinReturn}, {"bonusCoinReturn", e.bonusCoinReturn},
-          {"freeGameReturn", e.freeGameReturn}, {"totalReturn", e.totalReturn}, {"gambleWinChance", e.gambleWinChance}, {"seconds", e.seconds}}},
+          {"freeGameReturn", e.freeGameReturn}, {"totalReturn", e.totalReturn}, {"gambleWinChance", e.gambleWinChance},
+          {"hitFrequency", std::isnan(e.hitFrequency) ? nlohmann::json() : nlohmann::json(e.hitFrequency)},
+          {"lineHitFrequency", std::isnan(e.lineHitFrequency) ? nlohmann::json() : nlohmann::json(e.lineHitFrequency)},
+          {"stdDev", e.stdDev}, {"volatilityIndex", e.volatilityIndex}, {"seconds", e.seconds}}},
     };
     if (sheet.sim) {
         const SimResult& r = *sheet.sim;
@@ -222,6 +246,22 @@ nlohmann::json JsonReport(const Sheet& sheet) {
               {"bonusCoins", MomentsJson(s.bonusCoins)}, {"freeGame", MomentsJson(s.freeGame)},
               {"scatters", s.scatters}, {"bonusBy", s.bonusBy}, {"wins", s.wins}, {"chunks", chunks}}},
         };
+    }
+    if (sheet.days) {
+        const DaysResult& r = *sheet.days;
+        nlohmann::json balance = nlohmann::json::array();
+        for (std::size_t c = 0; c < r.checkpoints.size(); ++c) {
+            balance.push_back({{"day", r.checkpoints[c]}, {"q25", r.balance[c].low}, {"median", r.balance[c].median}, {"q75", r.balance[c].high}});
+        }
+        j["days"] = {{"players", r.players},
+                     {"minutesPerDay", r.options.minutesPerDay},
+                     {"days", r.options.days},
+                     {"betStep", r.options.betStep},
+                     {"balance", balance},
+                     {"ranOut", r.ranOut},
+                     {"spinsToFirstRunOut", {{"q25", r.spinsToFirstRunOut.low}, {"median", r.spinsToFirstRunOut.median}, {"q75", r.spinsToFirstRunOut.high}}},
+                     {"spinsPerDay", r.spinsPerDay},
+                     {"freeCoinsPerDay", {{"daily", r.daily}, {"wheel", r.wheel}, {"presents", r.presents}, {"levels", r.levels}, {"videos", r.videos}}}};
     }
     if (sheet.economy) {
         const EconomyResult& r = *sheet.economy;
@@ -396,22 +436,30 @@ std::vector<std::filesystem::path> WriteCharts(const Sheet& sheet, const std::fi
 
 std::string ReadmeFigures(const std::vector<Machine>& machines) {
     std::string out = std::string(kReadmeBegin) + "\n";
-    out += "| Machine | Total bet | Base lines | Bonus coins | Free games | Return to player | Bonus chance | At the highest bet | Under 100 % from a total bet of |\n";
-    out += "|---|---|---|---|---|---|---|---|---|\n";
+    out += "| Machine | Total bet | Base lines | Bonus coins | Free games | Return to player | Hit frequency | Bonus chance | Volatility index | At the highest bet |\n";
+    out += "|---|---|---|---|---|---|---|---|---|---|\n";
     for (const Machine& m : machines) {
         const ExactSheet e = ComputeExact(m, 1);
-        const ExactSheet top = ComputeExact(m, m.data().maxStep);
-        // Bonus coins are fixed amounts: their share falls as the bet grows; the rest does not.
-        const double coinsPerSpin = e.bonusCoinReturn * e.bet.totalBet;
-        const double rest = e.lineReturn + e.freeGameReturn;
-        out += Format("| %s | %d | %.2f %% | %.2f %% | %.2f %% | %.2f %% | %s | %.2f %% (%d) | %s |\n", e.machine.c_str(), e.bet.totalBet, 100 * e.lineReturn,
-                      100 * e.bonusCoinReturn, 100 * e.freeGameReturn, 100 * e.totalReturn, OneIn(e.bonusChance).c_str(), 100 * top.totalReturn,
-                      top.bet.totalBet, rest < 1.0 ? Format("%.0f", coinsPerSpin / (1.0 - rest)).c_str() : "never");
+        const ExactSheet top = ComputeExact(m, m.data().maxStep, false);
+        out += Format("| %s | %d | %.2f %% | %.2f %% | %.2f %% | %.2f %% | %.2f %% | %s | %.2f | %.2f %% (%d) |\n", e.machine.c_str(), e.bet.totalBet, 100 * e.lineReturn,
+                      100 * e.bonusCoinReturn, 100 * e.freeGameReturn, 100 * e.totalReturn, 100 * e.hitFrequency, OneIn(e.bonusChance).c_str(), e.volatilityIndex,
+                      100 * top.totalReturn, top.bet.totalBet);
+    }
+    // Bonus coins are fixed amounts: their share, and with it the return, falls as the bet grows.
+    out += "\n| Machine | Return to player at bet step 1, 2, ... (total bet) |\n";
+    out += "|---|---|\n";
+    for (const Machine& m : machines) {
+        std::string steps;
+        for (int step = 1; step <= m.data().maxStep; ++step) {
+            const ExactSheet e = ComputeExact(m, step, false);
+            steps += Format("%s%.2f %% (%d)", step > 1 ? ", " : "", 100 * e.totalReturn, e.bet.totalBet);
+        }
+        out += "| " + m.name() + " | " + steps + " |\n";
     }
     out += "\n| Machine | Scatters | Chance | Bonus coins | Free spins | Multiplier | Expanding wilds |\n";
     out += "|---|---|---|---|---|---|---|\n";
     for (const Machine& m : machines) {
-        const ExactSheet e = ComputeExact(m, 1);
+        const ExactSheet e = ComputeExact(m, 1, false);
         for (const BonusAward& a : e.awards) {
             out += Format("| %s | %d%s | %s | %.1f | %.2f | %.3f | %.2f %% |\n", e.machine.c_str(), a.scatters, a.scatters == kMostScatters ? " or more" : "",
                           OneIn(a.chance).c_str(), a.coins, a.freeSpins, a.multiplier, 100 * a.expandChance);

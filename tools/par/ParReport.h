@@ -34,9 +34,12 @@ struct Sheet {
     ExactSheet exact;
     std::optional<SimResult> sim;
     std::optional<EconomyResult> economy;
+    std::optional<DaysResult> days;
 };
 
 std::string TextReport(const Sheet& sheet);
+// The players-by-day part of a report.
+std::string DaysText(const DaysResult& r);
 nlohmann::json JsonReport(const Sheet& sheet);
 // A run read back from a JSON report (for merging shards); throws on a report without a run.
 SimResult RunFromJson(const nlohmann::json& report);

@@ -6,10 +6,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "core/CSThemeReels.h"
+#include "economy/CSBonusWheel.h"
 #include "minigames/CSLevelUpAlert.h"
 #include "minigames/CSLFBGRewardTypes.h"
 #include "minigames/CSZLBGRewardTypes.h"
@@ -391,6 +396,159 @@ EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& opt) {
         r.spinPercentiles[k] = spins[at];
         r.coinPercentiles[k] = coins[at];
     }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return r;
+}
+
+LobbyCoins LobbyCoins::Load(const std::filesystem::path& assetsDir) {
+    const std::filesystem::path file = assetsDir / "lobby" / "lobby.json";
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    LobbyCoins c;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(in);
+        c.dailyRewards = j.at("dailyRewards").get<std::vector<float>>();
+        c.presentCoins = j.at("presentCoins").get<float>();
+        c.wheelDays = static_cast<int>(j.at("wheel").at("days").size());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    }
+    if (c.dailyRewards.empty() || c.wheelDays < 1) throw std::runtime_error(file.string() + ": no daily rewards or no wheel days");
+    const auto& sectors = CSBonusWheel::Rewards();
+    c.wheelSectors.assign(sectors.begin(), sectors.end());
+    return c;
+}
+
+namespace {
+
+Quartiles QuartilesOf(std::vector<double> v) {
+    Quartiles q;
+    if (v.empty()) return q;
+    std::sort(v.begin(), v.end());
+    auto at = [&](std::size_t percent) { return v[std::min(v.size() - 1, v.size() * percent / 100)]; };
+    q.low = at(25);
+    q.median = at(50);
+    q.high = at(75);
+    return q;
+}
+
+}  // namespace
+
+DaysResult SimulateDays(const Machine& m, const DaysOptions& opt) {
+    const auto started = std::chrono::steady_clock::now();
+    const Bet bet = BetFor(m, opt.betStep);
+    const auto totalBet = static_cast<double>(bet.totalBet);
+    const LobbyCoins& lobby = opt.lobby;
+    if (lobby.dailyRewards.empty() || lobby.wheelSectors.empty()) throw std::invalid_argument("SimulateDays: the lobby's free coins are missing");
+    auto maxForLevel = [&](std::int32_t l) {
+        const float step = opt.xpPower * opt.xpIncrease;
+        const float base = opt.xpPower + step * static_cast<float>(l - 1);
+        return static_cast<double>(base * base);
+    };
+    DaysResult r;
+    r.players = opt.players;
+    r.options = opt;
+    for (int d : {1, 7, 30}) {
+        if (d <= opt.days) r.checkpoints.push_back(d);
+    }
+    struct Player {
+        std::vector<double> balance;
+        std::uint64_t spins = 0;
+        std::int64_t firstOut = -1;  // spins played when the bank first could not pay the bet
+        double daily = 0, wheel = 0, presents = 0, levels = 0, videos = 0;
+    };
+    std::vector<Player> players(opt.players);
+    std::atomic<std::uint64_t> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads(opt.threads); ++t) {
+        workers.emplace_back([&] {
+            for (std::uint64_t i; (i = next.fetch_add(1)) < opt.players;) {
+                Rng rng(opt.seed ^ 0xDA15'0000'0000ull, i);
+                Player& p = players[i];
+                // The exact balance, as the game now keeps it.
+                double bank = opt.startCoins, xp = 0.0, max = maxForLevel(1);
+                std::int32_t level = 1;
+                double sincePresent = 1e9;  // a box waits on the first visit
+                for (int day = 0; day < opt.days; ++day) {
+                    const double daily = lobby.dailyRewards[static_cast<std::size_t>(day) % lobby.dailyRewards.size()];
+                    const double wheel = lobby.wheelSectors[rng.Below(static_cast<std::uint32_t>(lobby.wheelSectors.size()))] * static_cast<double>(day % lobby.wheelDays + 1);
+                    bank += daily + wheel;
+                    p.daily += daily;
+                    p.wheel += wheel;
+                    double left = opt.minutesPerDay * 60.0;
+                    int videos = opt.videosPerDay;
+                    // Between two days' play far more than 30 minutes pass.
+                    sincePresent = 1e9;
+                    while (left > 0.0) {
+                        if (sincePresent >= 1800.0) {
+                            bank += lobby.presentCoins;
+                            p.presents += lobby.presentCoins;
+                            sincePresent = 0.0;
+                        }
+                        if (bank < totalBet) {
+                            if (p.firstOut < 0) p.firstOut = static_cast<std::int64_t>(p.spins);
+                            if (videos == 0) break;
+                            --videos;
+                            bank += lobby.videoCoins;
+                            p.videos += lobby.videoCoins;
+                            left -= opt.videoSeconds;
+                            sincePresent += opt.videoSeconds;
+                            continue;
+                        }
+                        bank -= totalBet;
+                        ++p.spins;
+                        xp += totalBet;
+                        const std::int32_t before = level;
+                        while (max <= xp) {
+                            ++level;
+                            xp -= max;
+                            max = maxForLevel(level);
+                        }
+                        if (level > before) {
+                            const double reward = CSLevelUpAlert::RewardForLevel(level);
+                            bank += reward;
+                            p.levels += reward;
+                        }
+                        const SpinOutcome o = PlayOne(m, bet, rng, Play{});
+                        // The held win is banked by the next spin or the bonus's alert: either way
+                        // before the bank is next asked for a bet.
+                        bank += o.line + o.coins + o.freeGame;
+                        double took = opt.spinSeconds;
+                        if (o.scatters >= kBonusScatters) took += opt.bonusSeconds + opt.freeSpinSeconds * o.freeSpins;
+                        left -= took;
+                        sincePresent += took;
+                    }
+                    if (std::find(r.checkpoints.begin(), r.checkpoints.end(), day + 1) != r.checkpoints.end()) p.balance.push_back(bank);
+                }
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+
+    const double n = std::max<double>(1.0, static_cast<double>(players.size()));
+    for (std::size_t c = 0; c < r.checkpoints.size(); ++c) {
+        std::vector<double> v;
+        v.reserve(players.size());
+        for (const Player& p : players) v.push_back(p.balance[c]);
+        r.balance.push_back(QuartilesOf(std::move(v)));
+    }
+    std::vector<double> firstOut;
+    double spins = 0;
+    for (const Player& p : players) {
+        if (p.firstOut >= 0) firstOut.push_back(static_cast<double>(p.firstOut));
+        spins += static_cast<double>(p.spins);
+        r.daily += p.daily;
+        r.wheel += p.wheel;
+        r.presents += p.presents;
+        r.levels += p.levels;
+        r.videos += p.videos;
+    }
+    r.ranOutPlayers = firstOut.size();
+    r.ranOut = static_cast<double>(firstOut.size()) / n;
+    r.spinsToFirstRunOut = QuartilesOf(std::move(firstOut));
+    const double playerDays = n * std::max(1, opt.days);
+    r.spinsPerDay = spins / playerDays;
+    for (double* v : {&r.daily, &r.wheel, &r.presents, &r.levels, &r.videos}) *v /= playerDays;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -148,6 +149,58 @@ struct EconomyResult {
     double seconds = 0.0;
 };
 EconomyResult SimulatePlayers(const Machine& m, const EconomyOptions& options);
+
+// The lobby's free coins, as a player meets them.
+struct LobbyCoins {
+    std::vector<float> dailyRewards;  // by install day, cycling
+    float presentCoins = 0.0f;        // one box every 30 minutes
+    int wheelDays = 1;                // the wheel's day multiplier cycles 1 ... wheelDays
+    std::vector<float> wheelSectors;  // the wheel's prizes, each as likely
+    float videoCoins = 500.0f;        // the free-coins video
+    // From the assets folder's lobby/lobby.json and the game's wheel.
+    static LobbyCoins Load(const std::filesystem::path& assetsDir);
+};
+
+// Players who come back every day for a few minutes of play at one bet step: each day they take
+// the daily reward and a wheel spin, a present every 30 minutes of play, the level-up rewards as
+// they come, and, when the bank cannot pay the bet, free-coins videos while the day's allowance
+// lasts; with none left the day's play ends there.
+struct DaysOptions {
+    std::uint64_t players = 10'000;
+    int days = 30;
+    double minutesPerDay = 30.0;
+    int betStep = 1;
+    std::uint64_t seed = 1;
+    int threads = 0;
+    float startCoins = 2500.0f;
+    float xpPower = 30.0f;
+    float xpIncrease = 0.5f;
+    // Time at the machine: a base spin with its presentation, a free spin, a bonus game's
+    // picks or turns, one free-coins video with its loading.
+    double spinSeconds = 3.5;
+    double freeSpinSeconds = 3.5;
+    double bonusSeconds = 20.0;
+    double videoSeconds = 16.5;
+    int videosPerDay = 5;
+    LobbyCoins lobby;
+};
+struct Quartiles {
+    double low = 0.0, median = 0.0, high = 0.0;  // 25, 50 and 75 %
+};
+struct DaysResult {
+    std::uint64_t players = 0;
+    DaysOptions options;
+    std::vector<int> checkpoints;        // days after which the balance is taken: 1, 7, 30
+    std::vector<Quartiles> balance;      // at each checkpoint
+    double ranOut = 0.0;                 // share of players whose bank could not pay the bet at least once
+    std::uint64_t ranOutPlayers = 0;
+    Quartiles spinsToFirstRunOut;        // among those who ran out
+    double spinsPerDay = 0.0;            // mean
+    // Mean coins a player took in per day: daily reward, wheel, presents, level-ups, videos.
+    double daily = 0.0, wheel = 0.0, presents = 0.0, levels = 0.0, videos = 0.0;
+    double seconds = 0.0;
+};
+DaysResult SimulateDays(const Machine& m, const DaysOptions& options);
 
 int Threads(int requested);
 

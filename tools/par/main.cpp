@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/par/ParReport.h"
+#include "tools/par/ParTune.h"
 
 namespace {
 
 constexpr const char* kUsage = R"(usage: slots-par [options] MACHINE...
        slots-par --merge [options] RESULT.json...
+       slots-par --tune MACHINE --return PCT [tuning options]
 
 MACHINE is a machine name (Zombieland, LuckyFarm, SevenSlots) or a path to a machine.json.
 Prints each machine's PAR sheet: the exact figures worked out from the weights and the bonus
@@ -35,14 +38,30 @@ data, and a Monte Carlo run of the whole game for the rest.
   --merge          read --json outputs of shards and print their combined sheet
   --gamble N       stake every line win on the card gamble up to N deals (Zombieland,
                    SevenSlots; default 0: never)
-  --players N      also play N players from 2500 coins at the minimum bet until broke
-  --max-spins N    the most spins a player plays (default 100000)
+  --players N      also play N players from 2500 coins at the minimum bet until broke, and
+                   N players who come back every day with the lobby's free coins (daily
+                   reward, wheel, a present every 30 minutes of play, level-up rewards,
+                   free-coins videos when broke) at the bet step of --bet-step
+  --max-spins N    the most spins a player plays until broke (default 100000)
+  --minutes M      minutes of play a day of the players by day (default 30)
+  --days D         days they play (default 30)
+  --videos N       free-coins videos a player watches a day at most, when broke (default 5)
   --json           print one JSON object per machine, one per line, instead of the text sheet
   --svg DIR        write the charts DIR/<machine>_wins.svg and DIR/<machine>_return.svg
   --readme         print the figures block of assets/README.md for the machines given
   --assets DIR     the game's assets folder (default: the installed game's beside this
                    program, ../share/slots, else the source tree's)
   --no-progress    no progress bar on stderr
+
+Tuning (--tune): searches the weights of MACHINE's entries with the exact sheet in the loop,
+from the file as it is, and writes the tuned machine.json when every target is met (exit 3 and
+the targets missed, with the closest reached, when they cannot be met together):
+  --return PCT     total return to reach at the bet step of --bet-step, in percent (within 0.05)
+  --hit LO:HI      hit frequency range, in percent (a line pays or a bonus starts)
+  --bonus LO:HI    one bonus in LO to HI spins
+  --volatility LO:HI  volatility index range (1.96 standard deviations of a spin's win, in bets)
+  --scale-pays     also scale the whole pay table by one factor (whole line bets)
+  --out FILE       where to write (default: over MACHINE's own machine.json)
   --help           this text
 )";
 
@@ -59,6 +78,26 @@ std::uint64_t ParseCount(const std::string& flag, std::string text) {
         throw std::invalid_argument(flag + ": \"" + text + "\" is not a whole number");
     }
     return static_cast<std::uint64_t>(v);
+}
+
+double ParseNumber(const std::string& flag, const std::string& text) {
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument(flag + ": \"" + text + "\" is not a number");
+    return v;
+}
+
+par::Band ParseBand(const std::string& flag, const std::string& text, double unit) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) throw std::invalid_argument(flag + ": \"" + text + "\" is not LO:HI");
+    par::Band b{ParseNumber(flag, text.substr(0, colon)) * unit, ParseNumber(flag, text.substr(colon + 1)) * unit};
+    if (b.low > b.high) throw std::invalid_argument(flag + ": \"" + text + "\": LO is above HI");
+    return b;
 }
 
 // A bar of 40 cells, the share done, the speed and the time left, redrawn in place.
@@ -92,9 +131,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     par::SimOptions sim;
     par::EconomyOptions economy;
+    par::DaysOptions days;
     std::uint64_t players = 0;
     bool json = false, readme = false, merge = false, progress = isatty(2) != 0;
     std::string svgDir;
+    bool tune = false;
+    std::optional<double> tuneReturn;
+    par::TuneTargets targets;
+    std::string tuneOut;
     std::filesystem::path assets = DefaultAssets();
     try {
         for (int i = 1; i < argc; ++i) {
@@ -123,6 +167,13 @@ int main(int argc, char** argv) {
                 sim.play.gambleRounds = static_cast<int>(ParseCount(a, value()));
             } else if (a == "--players") {
                 players = ParseCount(a, value());
+            } else if (a == "--minutes") {
+                days.minutesPerDay = ParseNumber(a, value());
+                if (days.minutesPerDay <= 0) throw std::invalid_argument("--minutes: must be above 0");
+            } else if (a == "--days") {
+                days.days = static_cast<int>(std::clamp<std::uint64_t>(ParseCount(a, value()), 1, 3650));
+            } else if (a == "--videos") {
+                days.videosPerDay = static_cast<int>(std::min<std::uint64_t>(ParseCount(a, value()), 1000));
             } else if (a == "--max-spins") {
                 economy.maxSpins = ParseCount(a, value());
             } else if (a == "--json") {
@@ -135,6 +186,20 @@ int main(int argc, char** argv) {
                 merge = true;
             } else if (a == "--assets") {
                 assets = value();
+            } else if (a == "--tune") {
+                tune = true;
+            } else if (a == "--return") {
+                tuneReturn = ParseNumber(a, value()) / 100.0;
+            } else if (a == "--hit") {
+                targets.hitFrequency = ParseBand(a, value(), 0.01);
+            } else if (a == "--bonus") {
+                targets.bonusOneIn = ParseBand(a, value(), 1.0);
+            } else if (a == "--volatility") {
+                targets.volatilityIndex = ParseBand(a, value(), 1.0);
+            } else if (a == "--scale-pays") {
+                targets.scalePays = true;
+            } else if (a == "--out") {
+                tuneOut = value();
             } else if (a == "--no-progress") {
                 progress = false;
             } else if (a.starts_with("-")) {
@@ -144,6 +209,45 @@ int main(int argc, char** argv) {
             }
         }
         if (names.empty()) throw std::invalid_argument("no machine given (see --help)");
+        if (tune) {
+            if (names.size() != 1) throw std::invalid_argument("--tune takes one machine");
+            if (!tuneReturn) throw std::invalid_argument("--tune needs --return PCT");
+            targets.totalReturn = *tuneReturn;
+            targets.betStep = std::max(1, sim.betStep);
+            const bool isFile = names[0].ends_with(".json") || names[0].find('/') != std::string::npos;
+            const std::filesystem::path source = isFile ? std::filesystem::path(names[0]) : CSMachineData::PathFor(assets, names[0]);
+            const par::Machine m = par::Machine::Load(names[0], assets);
+            const std::filesystem::path bonusAssets = isFile ? std::filesystem::absolute(source).parent_path().parent_path().parent_path() : assets;
+            std::function<void(const par::TuneStep&)> report;
+            if (progress) {
+                const bool spread = targets.hitFrequency || targets.volatilityIndex;
+                report = [&, spread](const par::TuneStep& st) {
+                    std::fprintf(stderr, "\r%-11s round %3d, %5d sheets: return %.3f %% (asked %.3f %%), bonus 1 in %.1f", m.name().c_str(), st.round, st.evaluations,
+                                 100 * st.sheet.totalReturn, 100 * targets.totalReturn, 1.0 / st.sheet.bonusChance);
+                    if (spread) std::fprintf(stderr, ", hit %.2f %%, volatility %.2f", 100 * st.sheet.hitFrequency, st.sheet.volatilityIndex);
+                    std::fputs("   ", stderr);
+                    std::fflush(stderr);
+                };
+            }
+            const par::TuneResult r = par::Tune(m, bonusAssets, targets, report);
+            if (progress) std::fputc('\n', stderr);
+            if (!r.met) {
+                std::string why;
+                for (const std::string& miss : r.missed) why += "\n  " + miss;
+                std::fprintf(stderr, "slots-par: --tune %s: the targets cannot be met together after %d sheets; missed:%s\nnothing written\n", m.name().c_str(),
+                             r.evaluations, why.c_str());
+                return 3;
+            }
+            const std::filesystem::path out = tuneOut.empty() ? source : std::filesystem::path(tuneOut);
+            const std::string text = par::TunedJson(source, r.data);
+            std::ofstream file(out, std::ios::binary | std::ios::trunc);
+            if (!(file << text) || !file.flush()) throw std::runtime_error("cannot write " + out.string());
+            const par::ExactSheet e = par::ComputeExact(par::Machine::FromData(r.data, bonusAssets), targets.betStep);
+            std::printf("%s: return %.3f %% at bet step %d, hit %.2f %%, bonus 1 in %.1f, volatility %.2f, pay scale %.4f, %d sheets; wrote %s\n", m.name().c_str(),
+                        100 * e.totalReturn, targets.betStep, 100 * e.hitFrequency, 1.0 / e.bonusChance, e.volatilityIndex, r.payScale, r.evaluations,
+                        out.string().c_str());
+            return 0;
+        }
         if (readme) {
             std::vector<par::Machine> machines;
             for (const std::string& name : names) machines.push_back(par::Machine::Load(name, assets));
@@ -187,12 +291,12 @@ int main(int argc, char** argv) {
                                  static_cast<unsigned long long>(run.stats.spins), static_cast<unsigned long long>(run.totalSpins));
                 }
                 const par::Machine m = par::Machine::Load(machine, assets);
-                sheets.push_back({par::ComputeExact(m, run.betStep), run, std::nullopt});
+                sheets.push_back({par::ComputeExact(m, run.betStep), run, std::nullopt, std::nullopt});
             }
         } else {
             for (const std::string& name : names) {
                 const par::Machine m = par::Machine::Load(name, assets);
-                par::Sheet sheet{par::ComputeExact(m, sim.betStep), std::nullopt, std::nullopt};
+                par::Sheet sheet{par::ComputeExact(m, sim.betStep), std::nullopt, std::nullopt, std::nullopt};
                 if (sim.spins > 0) {
                     par::SimOptions o = sim;
                     if (progress) {
@@ -204,6 +308,12 @@ int main(int argc, char** argv) {
                 if (players > 0) {
                     economy.players = players;
                     sheet.economy = par::SimulatePlayers(m, economy);
+                    days.players = players;
+                    days.betStep = std::max(1, sim.betStep);
+                    days.seed = economy.seed;
+                    days.threads = economy.threads;
+                    days.lobby = par::LobbyCoins::Load(assets);
+                    sheet.days = par::SimulateDays(m, days);
                 }
                 sheets.push_back(std::move(sheet));
             }

@@ -1,9 +1,12 @@
 #include "platform/sdk/popups/PopupPlugin.h"
 
+#include <cmath>
 #include <memory>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 #include "platform/sdk/DialogKit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UI.h"
@@ -25,6 +28,15 @@ public:
         auto d = dismiss;
         d();
         return true;
+    }
+};
+
+// Turns the busy indicator's ring, on real time (the game's clock may stand still).
+class Spin : public engine::Component {
+public:
+    void Update() override {
+        engine::Object* o = gameObject();
+        o->set_localRotation(o->localRotation() - 270.0f * engine::Time::unscaledDeltaTime());
     }
 };
 
@@ -79,6 +91,37 @@ void LocalPopups::Show(PopupSpec spec) {
     root->AddComponent<EscapeDismisses>()->dismiss = [this, shared] { Finish(shared->onDismiss); };
     engine::DontDestroyOnLoad(root);
     open_ = root;
+}
+
+void LocalPopups::ShowBusy(const std::string& title, const std::string& message) {
+    HideBusy();
+    engine::BuildScope scope;
+    engine::Object* root = engine::CreateUIObject("NativeBusy", nullptr);
+    root->AddComponent<engine::Canvas>()->set_sortingOrder(1790);  // under the dialogs
+    root->AddComponent<engine::CanvasScaler>()->set_matchWidthOrHeight(0.5f);
+    engine::Object* dim = engine::CreateUIObject("Dim", root);
+    engine::RectTransform::Of(dim)->Stretch();
+    dim->AddComponent<engine::Image>()->set_color(engine::Color::black().WithAlpha(0.4f));
+    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {900.0f, 300.0f}, {0.95f, 0.95f, 0.97f, 1.0f});
+    Label("Title", panel, title, {90.0f, 50.0f}, {640.0f, 80.0f}, 56, kInk, true)->alignment = engine::TextAnchor::MiddleLeft;
+    Label("Message", panel, message, {90.0f, -50.0f}, {640.0f, 70.0f}, 44, kGrey, false)->alignment =
+        engine::TextAnchor::MiddleLeft;
+    // A ring of dots fading round, as a system spinner draws it.
+    engine::Object* spinner = engine::CreateCentredUIObject("Spinner", panel, {-330.0f, 0.0f}, {150.0f, 150.0f});
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * engine::Mathf::PI / 4.0f;
+        const std::string name = "Dot" + std::to_string(i);
+        Box(name.c_str(), spinner, {60.0f * std::cos(a), 60.0f * std::sin(a)}, {26.0f, 26.0f},
+            kBlue.WithAlpha(1.0f - static_cast<float>(i) * 0.11f));
+    }
+    spinner->AddComponent<Spin>();
+    engine::DontDestroyOnLoad(root);
+    busy_ = root;
+}
+
+void LocalPopups::HideBusy() {
+    if (engine::Object* o = busy_.get()) engine::Destroy(o);
+    busy_.reset();
 }
 
 }  // namespace popups_sdk

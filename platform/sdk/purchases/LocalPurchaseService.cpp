@@ -79,6 +79,10 @@ engine::Object* BuildSheet(const Product& product, const std::weak_ptr<LocalPurc
     };
     button("Cancel", -240.0f, "Cancel", {0.82f, 0.82f, 0.86f, 1.0f}, ink, LocalPurchaseService::Answer::Cancel);
     button("Buy", 240.0f, "Buy", {0.0f, 0.48f, 1.0f, 1.0f}, Color::white(), LocalPurchaseService::Answer::Buy);
+    // Escape is the system's back: it cancels, as the Cancel button does.
+    root->AddComponent<engine::EscapeAction>()->action = [service] {
+        if (auto s = service.lock()) s->AnswerSheet(LocalPurchaseService::Answer::Cancel);
+    };
 
     // A payment sheet belongs to the system, not to the scene under it.
     engine::DontDestroyOnLoad(root);

@@ -266,3 +266,42 @@ TEST_F(RendererTest, ALargeTurnedPictureIsDrawnWhole) {
         EXPECT_EQ(missing, 0);
     }
 }
+
+namespace {
+
+// Draws one immediate-mode label at the top of the screen.
+class TopLine : public GUIComponent {
+public:
+    void OnGUI() override { GUI::Label({0, 0, 1080, 40}, "TESTING 123"); }
+};
+
+}  // namespace
+
+// Immediate-mode labels are drawn after every canvas, the topmost included, in screen units
+// from the top-left; a disabled component draws nothing.
+TEST_F(RendererTest, ImmediateModeLabelsLieOverEveryCanvas) {
+    Object* cover = Object::Create("Cover");
+    cover->AddComponent<Canvas>()->set_sortingOrder(30000);
+    cover->AddComponent<CanvasScaler>();
+    Object* fill = CreateUIObject("Fill", cover);
+    fill->GetComponent<RectTransform>()->Stretch();
+    fill->AddComponent<Image>()->set_color({1.0f, 0.0f, 0.0f, 1.0f});
+    auto* line = Object::Create("Overlay")->AddComponent<TopLine>();
+    auto bright = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Rgb p = Pixel(*renderer, x, y);
+                n += p.g > 180 && p.b > 180;  // white, not the red cover
+            }
+        return n;
+    };
+    renderer->Render();
+    EXPECT_EQ(renderer->lastFrame().texts, 1);
+    EXPECT_GT(bright(0, 10), 20) << "the label's letters over the cover, in its 40-unit band";
+    EXPECT_EQ(bright(12, kH), 0);
+    line->set_enabled(false);
+    renderer->Render();
+    EXPECT_EQ(renderer->lastFrame().texts, 0);
+    EXPECT_EQ(bright(0, 10), 0);
+}

@@ -243,3 +243,56 @@ TEST_F(UiTest, KeysGoToTheTopmostHandlerFirstAndStopWhenUsed) {
     EXPECT_FALSE(UIInput::Key("escape"));
     EXPECT_TRUE(log.empty());
 }
+
+// A window whose raycast target covers its whole canvas ends the key's way down: its own handlers,
+// those drawn above it and those on the objects holding it hear the key, nothing beneath does.
+// A window that covers only part of the screen, lets the pointer through or is clipped by a mask
+// is no such window.
+TEST_F(UiTest, KeysStopAtTheTopmostWindowThatCoversItsCanvas) {
+    struct Case {
+        const char* what;
+        Rect backdrop;
+        bool blocks;   // the window's canvas group blocks the pointer
+        bool masked;   // the window sits in a half-screen mask
+        bool gameHears;
+    };
+    const Case cases[] = {
+        {"a full-screen backdrop stops the key", {0, 0, 1080, 1920}, true, false, false},
+        {"a backdrop larger than the screen stops it too", {-50, -50, 1200, 2100}, true, false, false},
+        {"a panel over part of the screen does not", {100, 100, 800, 1200}, true, false, true},
+        {"a closed window, letting the pointer through, does not", {0, 0, 1080, 1920}, false, false, true},
+        {"a backdrop clipped by a mask does not", {0, 0, 1080, 1920}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        Object* game = MakeCanvas("Game", 0);
+        Object* ui = MakeCanvas("Ui", 5);
+        auto probe = [&](Object* o, const char* name) {
+            auto* k = o->AddComponent<KeyProbe>();
+            k->name = name;
+            k->uses = false;
+            k->log = &log;
+        };
+        probe(CreateUIObject("Spin", game), "game");
+        probe(MakeRect("Below", ui, {0, 0, 100, 100}), "below");
+        Object* holder = MakeRect("Holder", ui, {0, 0, 1080, 1920});
+        if (c.masked) {
+            holder->AddComponent<RectMask2D>();
+            RectTransform::Of(holder)->set_sizeDelta({1080, 960});
+        }
+        probe(holder, "holder");
+        Object* window = MakeRect("Window", holder, c.backdrop);
+        window->AddComponent<Image>();
+        window->AddComponent<CanvasGroup>()->blocksRaycasts = c.blocks;
+        probe(window, "window");
+        probe(MakeRect("Close", window, {0, 0, 100, 100}), "close");
+        EXPECT_FALSE(UIInput::Key("space"));
+        std::vector<std::string> heard{"close:space", "window:space", "holder:space"};
+        if (c.gameHears) heard.insert(heard.end(), {"below:space", "game:space"});
+        EXPECT_EQ(log, heard);
+        Destroy(game);
+        Destroy(ui);
+        Engine::step(0.01f);
+    }
+}
