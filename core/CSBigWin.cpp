@@ -39,7 +39,7 @@ bool CSBigWin::Celebrate(float win, float totalBet) {
         // Each tier rains harder than the one below it.
         if (auto* fx = copy->GetComponent<engine::ParticleEffect>()) {
             const auto step = static_cast<float>(reached - data.tiers.data());
-            fx->emissionRate *= 1.0f + 0.8f * step;
+            fx->emissionRate *= 1.0f + 0.6f * step;
         }
         _shower = copy;
     }

@@ -21,7 +21,7 @@ Prefab CoinShower() {
         auto* fx = o->AddComponent<ParticleEffect>();
         fx->duration = 1.0f;
         fx->loop = true;
-        fx->emissionRate = 14.0f;
+        fx->emissionRate = 10.0f;
         fx->startLifetime = MinMaxCurve(3.4f, 4.0f);
         fx->startSpeed = MinMaxCurve(0.2f, 0.8f);
         fx->startSize = MinMaxCurve(0.55f, 0.9f);
@@ -54,7 +54,7 @@ void BuildBigWin(Object* canvas, const std::string& machine, const CSBigWinData&
     auto* group = content->AddComponent<CanvasGroup>();
 
     const std::string folder = "machines/" + machine + "/bigwin";
-    Image* rays = AddImage("Rays", content, folder + "/rays.svg", {0.0f, 300.0f}, {1200.0f, 1200.0f}, false);
+    Image* rays = AddImage("Rays", content, folder + "/rays.svg", {0.0f, 300.0f}, {1100.0f, 1100.0f}, false);
     Image* title = AddImage("Title", content, folder + "/big.svg", {0.0f, 330.0f}, {1000.0f, 520.0f}, false);
     title->preserveAspect = true;
     Image* plate = AddImage("Plate", content, "ui/panel.svg", {0.0f, -180.0f}, {900.0f, 230.0f}, false);
