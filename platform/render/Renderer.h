@@ -52,6 +52,9 @@ public:
         int texts = 0;
         int particles = 0;
         int missing = 0;  // pictures drawn as placeholders
+        // Area drawn with blending, in output pixels (each picture, label and spark counted
+        // inside the clip it is drawn in).
+        double blendedPixels = 0.0;
     };
     const Stats& lastFrame() const;
 

@@ -129,6 +129,8 @@ struct Renderer::Impl {
     void Quad(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col);
     void QuadPiece(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col);
     void Flush(SDL_Texture* tex);
+    // Adds the area of the batched triangles, inside the clip, to the frame's blended area.
+    void CountBlended();
 
     // ---- images (RenderImage.cpp) ----
 
