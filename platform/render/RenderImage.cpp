@@ -45,39 +45,28 @@ void Renderer::Impl::QuadPiece(const Affine& m, Rect r, float u0, float v0, floa
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
 }
 
-void Renderer::Impl::CountBlended() {
-    const float k = outScale * outScale;
-    const SDL_Rect* clip = clipStack.empty() ? nullptr : &clipStack.back();
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const SDL_FPoint& a = vertices[static_cast<std::size_t>(indices[i])].position;
-        const SDL_FPoint& b = vertices[static_cast<std::size_t>(indices[i + 1])].position;
-        const SDL_FPoint& c = vertices[static_cast<std::size_t>(indices[i + 2])].position;
-        float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
-        // The share of the triangle's bounds inside the screen and the clip (exact for the
-        // halves of upright rectangles, close enough for the rest).
-        const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
-        const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
-        float cx0 = 0, cy0 = 0, cx1 = static_cast<float>(logicalW), cy1 = static_cast<float>(logicalH);
-        if (clip) {
-            cx0 = std::max(cx0, static_cast<float>(clip->x));
-            cy0 = std::max(cy0, static_cast<float>(clip->y));
-            cx1 = std::min(cx1, static_cast<float>(clip->x + clip->w));
-            cy1 = std::min(cy1, static_cast<float>(clip->y + clip->h));
-        }
-        const float w = x1 - x0, h = y1 - y0;
-        if (w <= 0 || h <= 0) continue;
-        const float iw = std::max(0.0f, std::min(x1, cx1) - std::max(x0, cx0));
-        const float ih = std::max(0.0f, std::min(y1, cy1) - std::max(y0, cy0));
-        area *= (iw / w) * (ih / h);
-        stats.blendedPixels += static_cast<double>(area * k);
+void Renderer::Impl::Flush(SDL_Texture* tex, SDL_BlendMode blend) {
+    if (indices.empty()) {
+        vertices.clear();
+        return;
     }
-}
-
-void Renderer::Impl::Flush(SDL_Texture* tex) {
-    if (!indices.empty()) CountBlended();
-    if (!indices.empty())
-        SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+    DrawCmd cmd;
+    cmd.texture = tex;
+    cmd.blend = blend;
+    if (tex && sprites->Opaque(tex) &&
+        std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 255; }))
+        cmd.blend = SDL_BLENDMODE_NONE;
+    if (!clipStack.empty()) {
+        cmd.clipped = true;
+        cmd.clip = clipStack.back();
+    }
+    cmd.firstVertex = static_cast<std::uint32_t>(list.vertices.size());
+    cmd.vertexCount = static_cast<std::uint32_t>(vertices.size());
+    cmd.firstIndex = static_cast<std::uint32_t>(list.indices.size());
+    cmd.indexCount = static_cast<std::uint32_t>(indices.size());
+    list.vertices.insert(list.vertices.end(), vertices.begin(), vertices.end());
+    list.indices.insert(list.indices.end(), indices.begin(), indices.end());
+    list.cmds.push_back(cmd);
     vertices.clear();
     indices.clear();
 }
@@ -251,9 +240,7 @@ void Renderer::Impl::Shine(Image& img, const Affine& m, Rect r, float alpha) {
     const int base = static_cast<int>(vertices.size());
     for (const Vec2& q : p) vertices.push_back({{q.x, q.y}, col, {0, 0}});
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
-    Flush(nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    Flush(nullptr, SDL_BLENDMODE_ADD);
 }
 
 void Renderer::Impl::DrawParticles(const ParticleEffect& fx, const Affine& worldToScreen, float sizeScale, float alpha) {

@@ -55,6 +55,8 @@ public:
         // Area drawn with blending, in output pixels (each picture, label and spark counted
         // inside the clip it is drawn in).
         double blendedPixels = 0.0;
+        // Draw calls not made because the layer kept from earlier frames already holds them.
+        int layerDraws = 0;
     };
     const Stats& lastFrame() const;
 

@@ -90,6 +90,40 @@ struct TextLayout {
 };
 
 
+// One draw call of a frame: triangles of one texture (or none) with one blend mode and clip.
+struct DrawCmd {
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    bool clipped = false;
+    SDL_Rect clip{};
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+};
+
+// A frame's draw calls, recorded before any is made, so that the unchanged bottom of the frame
+// can come from the layer drawn earlier. Indices count from their call's first vertex.
+struct DrawList {
+    SDL_Color background{};
+    bool letterboxed = false;
+    int outW = 0, outH = 0;
+    std::vector<DrawCmd> cmds;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    void Reset() {
+        cmds.clear();
+        vertices.clear();
+        indices.clear();
+    }
+    // Same canvas under the calls: output size, background, letterbox.
+    bool SameBase(const DrawList& o) const;
+    // Whether call i of this list draws exactly what call j of `o` draws.
+    bool Same(std::size_t i, const DrawList& o, std::size_t j) const;
+    // How many calls from the first are the same in both lists (at most `limit`).
+    std::size_t CommonPrefix(const DrawList& o, std::size_t limit) const;
+    // Copies the first n calls of `o`.
+    void AssignPrefix(const DrawList& o, std::size_t n);
+};
+
 }  // namespace engine::render_detail
 
 namespace engine {
@@ -115,6 +149,15 @@ struct Renderer::Impl {
     std::vector<ParticleEffect*> worldEffects;
     std::unordered_map<const Text*, TextLayout> layouts;
     std::vector<SDL_Rect> clipStack;
+    // The frame being recorded and the one before it.
+    render_detail::DrawList list, previous;
+    // The layer: the output as the first `layerCount` calls of `layerList` left it (with the
+    // background), kept in a render-target texture while the bottom of the frame stays the same.
+    SDL_Texture* layer = nullptr;
+    int layerW = 0, layerH = 0;
+    render_detail::DrawList layerList;
+    std::size_t layerCount = 0;
+    bool layersEnabled = true;
     bool ttfStarted = false;  // this renderer holds one TTF_Init
 
     // ---- set-up (Renderer.cpp) ----
@@ -128,9 +171,18 @@ struct Renderer::Impl {
 
     void Quad(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col);
     void QuadPiece(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col);
-    void Flush(SDL_Texture* tex);
-    // Adds the area of the batched triangles, inside the clip, to the frame's blended area.
-    void CountBlended();
+    // Records the batched triangles as one draw call; `blend` for untextured ones. Textured
+    // calls of an opaque picture at full alpha are drawn without blending (the same pixels).
+    void Flush(SDL_Texture* tex, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // Adds the area of a call, inside its clip, to the frame's blended area.
+    void CountBlended(const render_detail::DrawList& l, const render_detail::DrawCmd& cmd);
+    // Makes calls [from, to) of `l` on the current target.
+    void Submit(const render_detail::DrawList& l, std::size_t from, std::size_t to);
+    // Clears the current target to the frame's background (and letterbox bars).
+    void ClearBase(const render_detail::DrawList& l);
+    void DropLayer();
+    // Draws the recorded frame, the unchanged bottom from the layer.
+    void SubmitFrame();
 
     // ---- images (RenderImage.cpp) ----
 
