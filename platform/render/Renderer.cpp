@@ -17,6 +17,7 @@ using namespace render_detail;
 Renderer::Impl::~Impl() {
     layouts.clear();
     if (layer) SDL_DestroyTexture(layer);
+    if (baseLayer) SDL_DestroyTexture(baseLayer);
     sprites.reset();
     texts.reset();
     if (dot) SDL_DestroyTexture(dot);
