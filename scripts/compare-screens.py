@@ -80,13 +80,16 @@ for m in ("Zombieland", "SevenSlots"):
 
 def run(slots, out, data):
     os.makedirs(out, exist_ok=True)
+    # A raster cache of the run's own: the first session fills it, the others draw from it.
+    env = dict(os.environ, XDG_CACHE_HOME=os.path.join(data, "cache"))
+    subprocess.run(["rm", "-rf", env["XDG_CACHE_HOME"]], check=True)
     problems = []
     for name, cmds in SESSIONS.items():
-        d = os.path.join(data, name)
+        d = os.path.join(data, "save", name)
         subprocess.run(["rm", "-rf", d], check=True)
         p = subprocess.Popen([slots, "--automation", "--headless", "--data-dir", d, "--seed", "7",
                               "--assets", ASSETS, "--sounds", SOUNDS], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, text=True)
+                             stderr=subprocess.DEVNULL, text=True, env=env)
         lines = [json.dumps(c) for c in cmds]
         # Three frames drawn by one renderer, the last one kept: a renderer that carries
         # anything from frame to frame has done so by then.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/engine/Log.h"
+#include "platform/render/RasterDiskCache.h"
 #include "platform/ui/Assets.h"
 
 namespace engine {
@@ -43,10 +44,14 @@ bool IsOpaque(SDL_Surface* s) {
 SDL_Texture* SpriteCache::Load(const std::string& full, bool vector, int w, int h) {
     SDL_Surface* surface = nullptr;
     if (vector) {
-        if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
+        // Rasterised on an earlier run, or now (and kept for the next one).
+        surface = RasterDiskCache::Load(full, w, h);
+        if (!surface)
+            if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
+                surface = IMG_LoadSizedSVG_RW(rw, w, h);
+                SDL_RWclose(rw);
+                if (surface) RasterDiskCache::Store(full, w, h, surface);
+            }
     } else {
         surface = IMG_Load(full.c_str());
     }

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/RasterDiskCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UI.h"
 #include "tests/support/EngineFixture.h"
@@ -46,6 +47,7 @@ protected:
         EngineTest::SetUp();
         Screen::SetSize(kW, kH);
         Assets::SetRoot(SLOTS_SOURCE_DIR "/tests/data");
+        RasterDiskCache::SetFolder({});  // nothing written to the user's cache
         camera = Object::Create("Main Camera")->AddComponent<Camera>();
         camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1.0f};
         canvas = Object::Create("Canvas");
