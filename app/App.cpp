@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +26,9 @@
 #include "app/MillAutomation.h"
 #include "app/PrefsAutomation.h"
 #include "app/StoreAutomation.h"
+#include "ads/AdsMessage.h"
 #include "economy/CSNumberCulture.h"
+#include "economy/CSTimerManager.h"
 #include "platform/storage/Prefs.h"
 #include "app/Scenes.h"
 #include "app/ServicesSetup.h"
@@ -49,6 +53,26 @@ constexpr float kMaxFrameSeconds = 0.25f;
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+// The driver's input while SIGINT or SIGTERM has not come; /dev/null once it has, so that a
+// read blocked on the pipe (or the next one) ends like the end of input.
+int g_nullInput = -1;
+void OnAutomationSignal(int) {
+    g_stop = 1;
+    if (g_nullInput >= 0) ::dup2(g_nullInput, STDIN_FILENO);
+}
+
+// SIGINT and SIGTERM end the driver's session the way `quit` does: what the machine holds is
+// banked and saved on the way out. No SA_RESTART: a read blocked on stdin returns at once.
+void StopAutomationOnSignals() {
+    g_nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    struct sigaction action {};
+    action.sa_handler = OnAutomationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
 
 // Writes straight to a file descriptor: the automation answers' own copy of stdout.
 class FdBuf : public std::streambuf {
@@ -123,7 +147,8 @@ int RunAutomation(const std::string& scene, int answerFd) {
     OpenScene(scene);
     FdBuf buf(answerFd);
     std::ostream answers(&buf);
-    const int code = Automation::Run(std::cin, answers);
+    StopAutomationOnSignals();
+    const int code = Automation::Run(std::cin, answers, [] { return g_stop != 0; });
     return Shutdown(code);
 }
 
@@ -303,6 +328,8 @@ int RunApp(const Options& o) {
     }
     SetAdsForAutomation(o.automation);
     SetUpServices(o);
+    // A timed reward refused for the device clock says so in the game's notice card.
+    CSTimerManager::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
 
     // Game data that cannot be used (a refused machine.json, a missing assets folder) ends the
     // run with its message instead of an abort.

@@ -288,11 +288,11 @@ std::string Automation::HandleLine(const std::string& line, bool& quit) {
     }
 }
 
-int Automation::Run(std::istream& in, std::ostream& out) {
+int Automation::Run(std::istream& in, std::ostream& out, const std::function<bool()>& stopRequested) {
     Install();
     std::string line;
     bool quit = false;
-    while (!quit && std::getline(in, line)) {
+    while (!quit && !(stopRequested && stopRequested()) && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines carry no request
         out << HandleLine(line, quit) << '\n';

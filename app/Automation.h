@@ -40,8 +40,9 @@ public:
 
     // Answers one request line (never throws). Sets `quit` when the session should end.
     static std::string HandleLine(const std::string& line, bool& quit);
-    // Reads lines until `quit` or end of input; returns the process exit code.
-    static int Run(std::istream& in, std::ostream& out);
+    // Reads lines until `quit`, end of input or `stopRequested` (checked before each line);
+    // returns the process exit code.
+    static int Run(std::istream& in, std::ostream& out, const std::function<bool()>& stopRequested = {});
 
     // Installs the built-in commands (once) and takes over the log and the device clock.
     static void Install();

@@ -47,6 +47,8 @@ void AddLobbyState(json& state) {
     l["wheelOpen"] = wheel && wheel->open();
     l["wheelSpinning"] = wheel && wheel->spinning();
     l["wheelAngle"] = wheel ? wheel->faceAngle() : 0.0f;
+    const auto owed = CSBonusWheel::PendingPrize();
+    l["wheelPrize"] = owed ? json(owed->coins()) : json(nullptr);
     const auto* menu = engine::FindObjectOfType<CSMenuToggle>();
     l["menuOpen"] = menu && menu->open();
     const std::string lit = lobby->highlighted();

@@ -8,6 +8,7 @@
 #include "core/CSSpinRig.h"
 #include "core/CSSymbol.h"
 #include "economy/CSGameManager.h"
+#include "economy/CSScreenCover.h"
 #include "economy/CSSoundManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
@@ -65,6 +66,15 @@ void CSReels::Start() {
 }
 
 void CSReels::Update() {
+    // A chained spin held back by an alert or a window runs once the reels can be seen again
+    // (an auto-spin only if the player has not stopped it meanwhile).
+    if (_chainWaiting && !CSScreenCover::covered()) {
+        _chainWaiting = false;
+        if (_freeGame)
+            FreeGameAutoSpin();
+        else
+            AutoSpin();
+    }
     // Outside free games the spin button comes back whenever the reels stand or auto-spin
     // runs, so that a press can always stop auto-spin.
     if (_freeGame || !basePanel) return;
@@ -137,8 +147,10 @@ void CSReels::FindPayLines() {
         CalculateResult(result);
         return;
     }
-    if (_freeGame) FreeGameAutoSpin();
-    if (_autoSpin && !_freeGame) Spin();
+    if (_freeGame)
+        FreeGameAutoSpin();
+    else
+        AutoSpin();
 }
 
 void CSReels::CalculateResult(const CSPaylineList& paylines) {
@@ -192,12 +204,18 @@ void CSReels::set_enable(bool value) {
 void CSReels::SetAutoSpin(bool value) {
     if (_freeGame || _autoSpin == value) return;
     _autoSpin = value;
+    if (!value) _chainWaiting = false;
     if (_stateAutoSpin) _stateAutoSpin->SwapSpinSprite(basePanel.get());
     if (value) AutoSpin();
 }
 
 void CSReels::AutoSpin() {
-    if (!_freeGame && _autoSpin) Spin();
+    if (_freeGame || !_autoSpin) return;
+    if (CSScreenCover::covered()) {
+        _chainWaiting = true;
+        return;
+    }
+    Spin();
 }
 
 void CSReels::set_freeGame(bool value) {
@@ -218,6 +236,7 @@ void CSReels::set_freeGame(bool value) {
 
 void CSReels::StartFreeGame() {
     _autoSpin = false;
+    _chainWaiting = false;
     SetPage(1);
     UpdateFreeGamePanel(true);
     const engine::Ref<CSReels> self(this);
@@ -246,6 +265,10 @@ void CSReels::FreeGameAutoSpin() {
     const int spins = freeGamePanel ? freeGamePanel->freeSpins() : 0;
     if (spins < 1) {
         set_freeGame(false);
+        return;
+    }
+    if (CSScreenCover::covered()) {
+        _chainWaiting = true;
         return;
     }
     freeGamePanel->set_freeSpins(spins - 1);

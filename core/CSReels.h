@@ -91,4 +91,6 @@ private:
     CSPart<ICSExpandWild> _expandWild;
     bool _isSpinning = false;
     CSPaylineList _lastResult;
+    // The next chained spin (auto-spin or free spin) waits for the reels to be uncovered.
+    bool _chainWaiting = false;
 };

@@ -9,7 +9,7 @@
 
 void CSBankCoinPanel::Awake() {
     _bank = CSGameSettings::instance ? CSGameSettings::instance->coins() : 0.0f;
-    if (text) text->set_text(Format(_bank));
+    ShowOnLabel(_bank);
 }
 
 void CSBankCoinPanel::OnDestroy() {
@@ -17,8 +17,8 @@ void CSBankCoinPanel::OnDestroy() {
 }
 
 void CSBankCoinPanel::set_bank(float value) {
-    if (text) text->set_text(Format(value));
     _bank = value;
+    ShowBank();
     ValueChanged();
 }
 
@@ -33,9 +33,52 @@ void CSBankCoinPanel::Add(float coins, engine::RectTransform* from) { AddWithAni
 
 void CSBankCoinPanel::AddWithAnimation(float value, float duration) {
     if (CSSoundManager* sounds = CSSoundManager::instance.get()) sounds->Play("slot_coins");
-    LabelAction(text, _bank, _bank + value, duration);
     _bank += value;
+    CountToBank(duration);
     ValueChanged();
+}
+
+void CSBankCoinPanel::ShowOnLabel(float value) {
+    _shown = value;
+    if (text) text->set_text(Format(value));
+}
+
+void CSBankCoinPanel::ShowBank() {
+    if (!engine::Tweens::isTweening(_count.id)) {
+        _count.id = 0;
+        ShowOnLabel(_bank);
+        return;
+    }
+    _count.from = _shown;
+    _count.to = _bank;
+    _count.start = _count.progress;
+}
+
+void CSBankCoinPanel::CountToBank(float duration) {
+    if (_count.id != 0) engine::Tweens::cancel(_count.id);
+    _count = {};
+    if (!text || duration <= 0.0f) {
+        ShowOnLabel(_bank);
+        return;
+    }
+    _count.from = _shown;
+    _count.to = _bank;
+    engine::Ref<CSBankCoinPanel> self(this);
+    _count.id = engine::Tweens::value(text->gameObject(), 0.0f, 1.0f, duration)
+                    .setOnUpdate([self](float p) {
+                        if (!self) return;
+                        LabelCount& c = self->_count;
+                        c.progress = p;
+                        const float span = 1.0f - c.start;
+                        const float t = span > 0.0f ? (p - c.start) / span : 1.0f;
+                        self->ShowOnLabel(c.from + (c.to - c.from) * t);
+                    })
+                    .setOnComplete([self] {
+                        if (!self) return;
+                        self->_count = {};
+                        self->ShowOnLabel(self->_bank);
+                    })
+                    .id();
 }
 
 float CSBankCoinPanel::AddParticle(engine::RectTransform* from) { return CSUtilities::FlyParticle(particle, from, coinIcon); }
@@ -74,9 +117,8 @@ void CSBankCoinPanel::HandleSuccessPurchase(const purchases::Product*, const CSI
     if (!CSGameSettings::instance) return;
     _bank = CSGameSettings::instance->coins();
     // A count-up still running would end on the balance from before the purchase.
-    if (text) {
-        engine::Tweens::cancel(text->gameObject());
-        text->set_text(Format(_bank));
-    }
+    if (_count.id != 0) engine::Tweens::cancel(_count.id);
+    _count = {};
+    ShowOnLabel(_bank);
     bankValueChanged.Invoke(this);
 }

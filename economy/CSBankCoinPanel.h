@@ -52,4 +52,27 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    // Shows the balance on the label: at once when no count-up runs, otherwise the running
+    // count-up is aimed at it and ends there.
+    void ShowBank();
+    // Counts the label from what it shows now to the balance over `duration` (replacing a
+    // count-up still running, which would otherwise end on an older balance).
+    void CountToBank(float duration);
+    void ShowOnLabel(float value);
+
+    // The count-up on the label: a tween of its progress from 0 to 1; a change of the balance
+    // while it runs moves its target and keeps its end time.
+    struct LabelCount {
+        engine::TweenId id = 0;
+        float from = 0.0f;
+        float to = 0.0f;
+        // Progress at the last retarget, and now.
+        float start = 0.0f;
+        float progress = 0.0f;
+    };
+    LabelCount _count;
+    // What the label shows now.
+    float _shown = 0.0f;
 };

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "economy/CSGameSettings.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSTimerManager.h"
 #include "economy/CSUtilities.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/storage/Prefs.h"
 
 namespace {
 
@@ -113,7 +117,37 @@ const std::array<float, CSBonusWheel::kSectors>& CSBonusWheel::Rewards() {
     return values;
 }
 
-void CSBonusWheel::Awake() { _animation = GetComponent<CSBonusWheelAnimation>(); }
+float CSBonusWheel::Prize::coins() const { return Rewards()[static_cast<std::size_t>(sector)] * static_cast<float>(multiplier); }
+
+std::optional<CSBonusWheel::Prize> CSBonusWheel::PendingPrize() {
+    if (!engine::Prefs::HasKey(kPrizeKey)) return std::nullopt;
+    CSGameSettings* settings = CSGameSettings::instance;
+    // A spin starts only while no "wheel" timer exists; one there now was started by
+    // collecting this prize.
+    if (settings && settings->data.timers.contains("wheel")) {
+        ForgetPrize();
+        return std::nullopt;
+    }
+    Prize prize;
+    char tail = 0;
+    const std::string text = engine::Prefs::GetString(kPrizeKey);
+    if (std::sscanf(text.c_str(), "%d:%d%c", &prize.sector, &prize.multiplier, &tail) != 2 || prize.sector < 0 ||
+        prize.sector >= kSectors || prize.multiplier < 1 || prize.multiplier > 1000) {
+        engine::Debug::LogWarning("forgot a stored wheel prize that is not one: \"" + text + "\"");
+        ForgetPrize();
+        return std::nullopt;
+    }
+    return prize;
+}
+
+void CSBonusWheel::ForgetPrize() {
+    if (engine::Prefs::HasKey(kPrizeKey)) engine::Prefs::DeleteKey(kPrizeKey);
+}
+
+void CSBonusWheel::Awake() {
+    _animation = GetComponent<CSBonusWheelAnimation>();
+    PendingPrize();  // forgets one already paid, before the lobby may remove the paid timer
+}
 
 bool CSBonusWheel::open() const { return _animation && _animation->active(); }
 
@@ -131,6 +165,8 @@ void CSBonusWheel::Appear() {
         if (day && day->DayCount() > 0) d = settings->RewardDay(day->DayCount());
     // Before the install moment the day count is negative: the first marker, multiplier 1.
     d = std::max(d, 0);
+    // A prize still owed keeps the multiplier of the day it was drawn on.
+    if (const auto owed = PendingPrize()) d = owed->multiplier - 1;
     _multiplier = d + 1;
     if (day) day->SetDay(d);
     if (spinButton) {
@@ -146,6 +182,13 @@ void CSBonusWheel::OnSpin() {
     if (rig) {
         index = std::clamp(*rig, 0, kSectors - 1);
         rig.reset();
+    }
+    if (const auto owed = PendingPrize()) {
+        index = owed->sector;
+        _multiplier = owed->multiplier;
+    } else {
+        // Stored before the wheel turns: from here on a crash leaves this prize owed.
+        engine::Prefs::SetString(kPrizeKey, std::to_string(index) + ":" + std::to_string(_multiplier));
     }
     _reward = Rewards()[index];
     const float z = faceAngle();
@@ -185,7 +228,9 @@ void CSBonusWheel::Reward() {
 }
 
 void CSBonusWheel::Disappear() {
-    if (CSTimerManager* manager = CSTimerManager::instance) manager->CreateWheelTimer(24);
+    // An unpaid prize (Collect refused for the clock) keeps the wheel ready for it.
+    if (CSTimerManager* manager = CSTimerManager::instance)
+        if (!PendingPrize()) manager->CreateWheelTimer(24);
     if (_animation) _animation->Disappear();
 }
 

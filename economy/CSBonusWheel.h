@@ -84,8 +84,24 @@ public:
     // The close button, usable until a spin starts.
     engine::Ref<engine::Button> closeButton;
 
-    // The sector the next spin stops on, for QA tools only (used once).
+    // The sector the next spin stops on, for QA tools only (used once; a prize still owed
+    // from an earlier spin comes first).
     static inline std::optional<int> rig;
+
+    // A prize drawn by a spin and not yet collected. It is stored ("prefs.json") when the
+    // spin starts, so that a game ended before Collect offers the same prize again: the next
+    // spin stops on the same sector with the same multiplier. Collecting writes the coins
+    // and the 24-hour timer in one save; the timer's presence then marks the prize paid.
+    struct Prize {
+        int sector = 0;
+        int multiplier = 1;
+        float coins() const;
+    };
+    static constexpr const char* kPrizeKey = "wheel_prize";
+    // The prize owed, or none. One left behind by a crash after its collection (the saved
+    // record holds a "wheel" timer) is forgotten here.
+    static std::optional<Prize> PendingPrize();
+    static void ForgetPrize();
 
     static const std::array<float, kSectors>& Rewards();
 
@@ -95,7 +111,8 @@ public:
     void OnSpin();
     void Rotate(float angle, float dur);
     void Reward();
-    // Starts the 24-hour timer and hides the screen: the end of a paid spin.
+    // Starts the 24-hour timer (unless the prize is still owed) and hides the screen: the end
+    // of a paid spin.
     void Disappear();
     // Hides the screen without a spin, starting no timer; ignored once a spin has started.
     void OnClose();

@@ -1,9 +1,11 @@
 #include "economy/CSGameData.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "economy/CSSaveFormat.h"
+#include "platform/engine/Log.h"
 #include "platform/storage/NrbfReader.h"
 #include "platform/storage/NrbfWriter.h"
 
@@ -87,9 +89,17 @@ std::map<std::string, CSTimerData> ReadTimers(const nrbf::Value& v) {
         if (!key.object() || key.object()->kind != nrbf::ObjectKind::String) {
             throw nrbf::Error("an entry's key is not a string");
         }
-        CSTimerData timer = CSTimerData::FromNrbf(pair->RequireMember("value").object());
-        if (!timers.emplace(key.object()->text, std::move(timer)).second) {
-            throw nrbf::Error("the key \"" + key.object()->text + "\" appears twice");
+        const std::string& name = key.object()->text;
+        std::optional<CSTimerData> timer;
+        try {
+            timer = CSTimerData::FromNrbf(pair->RequireMember("value").object());
+        } catch (const CSTimerData::Unusable& e) {
+            // One timer that cannot run costs that timer only: its reward is simply ready.
+            engine::Debug::LogWarning("settings.dat: dropped the timer \"" + name + "\": " + e.what());
+            continue;
+        }
+        if (!timers.emplace(name, std::move(*timer)).second) {
+            throw nrbf::Error("the key \"" + name + "\" appears twice");
         }
     }
     return timers;

@@ -57,6 +57,13 @@ void CSGameSettings::AddTimer(const CSTimerData& timer) {
     Save();
 }
 
+void CSGameSettings::AddTimer(const CSTimerData& timer, const std::function<void()>& alongWith) {
+    data.timers.insert_or_assign(timer.key, timer);
+    const int before = saveCount_;
+    if (alongWith) alongWith();
+    if (saveCount_ == before) Save();
+}
+
 void CSGameSettings::RemoveTimer(const std::string& key) {
     if (data.timers.erase(key) > 0) Save();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "economy/CSGameData.h"
@@ -29,6 +30,9 @@ public:
     void Delete();
 
     void AddTimer(const CSTimerData& timer);
+    // Adds the timer, runs `alongWith` (what the timer's start pays, which saves the record)
+    // and saves once if that did not: the timer and the payment reach the file in one write.
+    void AddTimer(const CSTimerData& timer, const std::function<void()>& alongWith);
     void RemoveTimer(const std::string& key);
 
     bool AvalibleDailyReward() const;

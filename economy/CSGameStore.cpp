@@ -35,6 +35,7 @@ void CSGameStore::OnDisable() {
 void CSGameStore::set_active(bool value) {
     if (_active == value) return;
     _active = value;
+    _cover.Set(value);
     CanvasStatus(value);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "economy/CSBankCoinPanel.h"
+#include "economy/CSScreenCover.h"
 #include "economy/CSStoreCoinPack.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
@@ -58,4 +59,7 @@ private:
     void FadeBoard(float to);
     // Purchases answered: the tiles go back to unselected, so the next tap buys again.
     void ReleaseTiles();
+
+    // Held while the window is up: a machine's auto-spin waits under it.
+    CSScreenCover::Hold _cover;
 };

@@ -101,6 +101,11 @@ void CSLobbyPresentBox::OnPresent() {
     if (_opened) return;
     CSTimerManager* manager = CSTimerManager::instance;
     if (!manager) return;
+    if (!CSTimerManager::ClockUsable()) {
+        // No timer could be started: the box stays, and pays once the clock is right.
+        CSTimerManager::RefuseForClock("The present");
+        return;
+    }
     _opened = true;
     if (auto timer = manager->CreatePresentTimer(kPresentMinutes)) {
         const engine::Ref<CSLobbyPresent> spot(gameObject()->GetComponentInParent<CSLobbyPresent>());

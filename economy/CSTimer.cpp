@@ -16,7 +16,7 @@ CSTimer::CSTimer(engine::DateTime startDate_, int hours, std::string key_)
 
 double CSTimer::TotalSeconds() const { return (endDate - startDate).TotalSeconds(); }
 
-double CSTimer::DeltaNow() const { return (endDate - CSTime::Now()).TotalSeconds(); }
+double CSTimer::DeltaNow() const { return (endDate - (clock ? clock() : CSTime::Now())).TotalSeconds(); }
 
 double CSTimer::Remaining() const { return std::min(DeltaNow(), std::max(_totalSec, 0.0)); }
 

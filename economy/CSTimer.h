@@ -55,6 +55,10 @@ public:
     // Removes every tick subscriber and stops the ticks; stop subscribers stay.
     void UnsubscribeAll();
 
+    // The clock timers count by; the device clock when unset. The timer manager sets its
+    // reward clock here, so that setting the device clock back does not lengthen a timer.
+    static inline engine::DateTime (*clock)() = nullptr;
+
     double TotalSeconds() const;
     // endDate - now, in seconds (negative once the end has passed).
     double DeltaNow() const;

@@ -57,7 +57,7 @@ CSTimerData CSTimerData::FromNrbf(const nrbf::Object* o) {
     try {
         start = engine::DateTime::FromBinaryRaw(o->RequirePrimitive("startDate").AsDateTimeBits());
     } catch (const std::out_of_range&) {
-        throw nrbf::Error("CSTimerData.startDate is out of range");
+        throw Unusable("its start date is past the last date the game can count");
     }
     const engine::TimeSpan span = ReadSpan(o->RequireMember("time"));
     std::string key;
@@ -66,5 +66,15 @@ CSTimerData CSTimerData::FromNrbf(const nrbf::Object* o) {
         if (!k.object() || k.object()->kind != nrbf::ObjectKind::String) throw nrbf::Error("CSTimerData.key is not a string");
         key = k.object()->text;
     }
-    return CSTimerData(start, span, std::move(key));
+    CSTimerData timer(start, span, std::move(key));
+    if (std::string why = timer.Problem(); !why.empty()) throw Unusable(why);
+    return timer;
+}
+
+std::string CSTimerData::Problem() const {
+    if (time < engine::TimeSpan::Zero) return "its length is negative";
+    if (time > kLongest) return "its length is over ten years";
+    if (startDate.Ticks() > engine::DateTime::MaxTicks - time.Ticks())
+        return "it ends past the last date the game can count";
+    return {};
 }

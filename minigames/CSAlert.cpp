@@ -1,12 +1,16 @@
 #include "minigames/CSAlert.h"
 
+#include <cstddef>
+#include <deque>
 #include <utility>
+#include <vector>
 
 #include "economy/CSGameSettings.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSUtilities.h"
 #include "ads/AdNetworksManager.h"
 #include "minigames/CSAlertServices.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
 
@@ -16,7 +20,65 @@ void PlaySound(const char* name) {
     if (CSSoundManager* sounds = CSSoundManager::instance.get()) sounds->Play(name);
 }
 
+// The alerts up now and the showings waiting for the screen. An alert destroyed with its scene
+// drops out of both (its reference reads null).
+struct AlertQueue {
+    std::vector<engine::Ref<CSAlert>> up;
+    std::deque<std::pair<engine::Ref<CSAlert>, std::function<void()>>> waiting;
+    bool draining = false;
+    bool hooked = false;
+
+    std::size_t UpCount() {
+        std::erase_if(up, [](const engine::Ref<CSAlert>& a) { return !a; });
+        return up.size();
+    }
+};
+
+AlertQueue& Q() {
+    static AlertQueue q;
+    if (!q.hooked) {
+        q.hooked = true;
+        engine::Engine::onReset().Subscribe(&q, [] {
+            Q().up.clear();
+            Q().waiting.clear();
+            Q().draining = false;
+        });
+    }
+    return q;
+}
+
 }  // namespace
+
+std::size_t CSAlert::upCount() { return Q().UpCount(); }
+
+std::size_t CSAlert::waitingCount() {
+    auto& waiting = Q().waiting;
+    std::erase_if(waiting, [](const auto& entry) { return !entry.first; });
+    return waiting.size();
+}
+
+bool CSAlert::WaitForTurn(std::function<void()> show) {
+    AlertQueue& q = Q();
+    // Showings already waiting go first, unless this is one of them being shown now.
+    if (q.UpCount() == 0 && (q.draining || waitingCount() == 0)) return false;
+    q.waiting.emplace_back(engine::Ref<CSAlert>(this), std::move(show));
+    // Nothing up, yet showings wait (their alert was closed without fading out): their turn
+    // is now.
+    if (q.UpCount() == 0) ShowNextWaiting();
+    return true;
+}
+
+void CSAlert::ShowNextWaiting() {
+    AlertQueue& q = Q();
+    if (q.draining) return;
+    q.draining = true;
+    while (q.UpCount() == 0 && !q.waiting.empty()) {
+        auto [alert, show] = std::move(q.waiting.front());
+        q.waiting.pop_front();
+        if (alert && show) show();
+    }
+    q.draining = false;
+}
 
 bool CSAlert::OnKey(const std::string& /*key*/) { return _active; }
 
@@ -47,6 +109,10 @@ void CSAlert::HideBoards() {
 void CSAlert::set_active(bool value) {
     if (value == _active) return;
     _active = value;
+    _cover.Set(value);
+    auto& up = Q().up;
+    std::erase_if(up, [this](const engine::Ref<CSAlert>& a) { return !a || a.get() == this; });
+    if (value) up.emplace_back(this);
     for (engine::CanvasGroup* group : {canvas.get(), innerCanvas.get()}) {
         if (!group) continue;
         group->blocksRaycasts = value;
@@ -57,6 +123,11 @@ void CSAlert::set_active(bool value) {
 }
 
 void CSAlert::Appear(std::function<void()> callback) {
+    const engine::Ref<CSAlert> turn(this);
+    if (WaitForTurn([turn, callback] {
+            if (turn) turn->Appear(callback);
+        }))
+        return;
     engine::Debug::Log("### WIN GAME");
     CSAlertServices::stats().SubmitScore(CSGameSettings::instance ? CSGameSettings::instance->level() : 0, true);
     PlaySound("Win_0");
@@ -113,6 +184,7 @@ void CSAlert::Disappear(std::function<void()> callback) {
             if (!self) return;
             self->set_active(false);
             if (done) done();
+            ShowNextWaiting();
         });
 }
 
@@ -124,12 +196,22 @@ void CSAlert::OnCollect() {
 void CSAlert::OnShare() {}
 
 void CSAlertRewardAnim::Appear(std::function<void()> callback) {
+    const engine::Ref<CSAlertRewardAnim> turn(this);
+    if (WaitForTurn([turn, callback] {
+            if (turn) turn->Appear(callback);
+        }))
+        return;
     EnableShareButton(false);
     if (rewardLabel) rewardLabel->set_text(std::string());
     CSAlert::Appear(std::move(callback));
 }
 
 void CSAlertRewardAnim::AppearWithReward(float reward, std::function<void()> callback) {
+    const engine::Ref<CSAlertRewardAnim> turn(this);
+    if (WaitForTurn([turn, reward, callback] {
+            if (turn) turn->AppearWithReward(reward, callback);
+        }))
+        return;
     _reward = reward;
     Appear(std::move(callback));
 }
@@ -152,6 +234,12 @@ void CSAlertRewardAnim::OnCollect() {
     if (auto* ads = AdNetworks::AdNetworksManager::instance()) ads->ShowInterstitial();
     AddCoins();
     Disappear(nullptr);
+}
+
+void CSAlertRewardAnim::SettleOnQuit() {
+    if (_closing || !_active) return;
+    _closing = true;
+    if (coinPanel && _reward > 0.0f) coinPanel->Add(_reward, false);
 }
 
 void CSAlertRewardAnim::OnDouble() {

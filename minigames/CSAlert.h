@@ -4,6 +4,7 @@
 #include "core/CSGlowAnimation.h"
 #include "core/CSReelsSteps.h"
 #include "economy/CSBankCoinPanel.h"
+#include "economy/CSScreenCover.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Input.h"
@@ -38,6 +39,10 @@ public:
     virtual void Init();
     virtual void OnCollect();
     virtual void OnShare();
+    // The game quits while the alert waits for its Collect: pays at once what Collect would
+    // pay. Alerts without a reward, and those whose Collect starts more play (a bonus's free
+    // game), pay nothing here.
+    virtual void SettleOnQuit() {}
 
     // Puts the title below and the board above their shown places.
     void HideBoards();
@@ -50,7 +55,17 @@ public:
     engine::Object* boardObject() const { return _board.get(); }
     engine::Object* particle() const { return _particle.get(); }
 
+    // Alerts on screen now (0 or 1) and showings waiting for their turn.
+    static std::size_t upCount();
+    static std::size_t waitingCount();
+
 protected:
+    // One alert on screen at a time: while an alert (this one or another) is up, `show` waits
+    // and runs once the last alert up has gone, in the order the showings were asked for.
+    // Returns true when `show` was queued. Every public way of showing an alert starts with it,
+    // before it changes anything the alert shows.
+    bool WaitForTurn(std::function<void()> show);
+
     engine::Ref<engine::Object> _title;
     engine::Ref<engine::Object> _board;
     float _ribbonWidth = 0.0f;
@@ -63,6 +78,12 @@ protected:
     // Set from the start of a disappearance until the next appearance: the buttons are dead,
     // so a second tap during the fade cannot pay twice.
     bool _closing = false;
+    // Held while the alert is up: a machine's auto-spin waits under it.
+    CSScreenCover::Hold _cover;
+
+private:
+    // Shows the next queued alert when none is up.
+    static void ShowNextWaiting();
 };
 
 // An alert with a coin reward that counts up on the board, a Collect button that pays it into
@@ -80,6 +101,7 @@ public:
     void AnimateRewardCoins(float from, float to);
     void AddCoins();
     void OnCollect() override;
+    void SettleOnQuit() override;
     virtual void OnDouble();
     // Hides the share button; shows Double while `value` is false.
     void EnableShareButton(bool value);

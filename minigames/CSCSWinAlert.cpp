@@ -4,6 +4,11 @@
 #include "core/CSBottomPanel.h"
 
 void CSCSWinAlert::Appear(const CSCSBonusGameSettings& settings, std::function<void()> callback) {
+    const engine::Ref<CSCSWinAlert> turn(this);
+    if (WaitForTurn([turn, settings, callback] {
+            if (turn) turn->Appear(settings, callback);
+        }))
+        return;
     _settings = settings;
     _reward = settings.coins;
     if (boardScript) {

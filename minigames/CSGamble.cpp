@@ -137,4 +137,15 @@ void CSZLGamble::OnCollect() {
     if (alert) alert->ShowReward(_bet);
 }
 
+void CSZLGamble::SettleOnQuit() {
+    if (!isOpen() || !bottomPanel) return;
+    const bool collectable = _phase == Phase::Open && _enable && _interactable;
+    const float stake = _wonPending ? _bet * 2.0f : _bet;
+    bottomPanel->set_win(0.0f);
+    if (collectable && stake > 0.0f && bottomPanel->coins) bottomPanel->coins->Add(stake, false);
+    _wonPending = false;
+    set_interactable(false);
+    set_bet(0.0f);
+}
+
 bool CSGambleBackdrop::OnKey(const std::string& /*key*/) { return gamble && gamble->isOpen(); }

@@ -57,6 +57,10 @@ public:
     void CardSelected(bool isWin, CSCard* dealer, CSCard* picked);
     void ContentResult(bool isWin, CSZLGambleContent* sender);
     void OnCollect();
+    // The game quits with the window open: a stake Collect could take now is paid as Collect
+    // pays it (doubled while a winning card is still shown); a stake still riding on a deal
+    // is lost with it. Either way the panel's held win is the gamble's and is cleared.
+    void SettleOnQuit();
 
     // The deal on the table, or null.
     CSZLGambleContent* content() const { return _content.get(); }

@@ -14,4 +14,5 @@ public:
     // Shows the alert with `coins` as its reward.
     void Appear(float coins);
     void OnCollect() override;
+    void SettleOnQuit() override;
 };

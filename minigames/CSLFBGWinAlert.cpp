@@ -6,6 +6,11 @@
 #include "minigames/CSLFBGBonusGame.h"
 
 void CSLFBSWinAlert::Appear(std::function<void()> callback) {
+    const engine::Ref<CSLFBSWinAlert> turn(this);
+    if (WaitForTurn([turn, callback] {
+            if (turn) turn->Appear(callback);
+        }))
+        return;
     if (bonusGame) _reward = static_cast<float>(bonusGame->coins());
     if (boardScript) {
         boardScript->set_multiplier(bonusGame ? bonusGame->mulitplier() : 0);

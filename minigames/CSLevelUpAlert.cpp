@@ -23,6 +23,11 @@ void CSLevelUpAlert::Awake() {
 }
 
 void CSLevelUpAlert::Appear(std::int32_t newLevel, std::function<void()> callback) {
+    const engine::Ref<CSLevelUpAlert> turn(this);
+    if (WaitForTurn([turn, newLevel, callback] {
+            if (turn) turn->Appear(newLevel, callback);
+        }))
+        return;
     _level = newLevel;
     if (level) level->set_text(std::to_string(newLevel));
     _starPos = DefineStarInit(_stars.get());

@@ -72,16 +72,29 @@ bool CSTopPanel::MachineBusy() const {
     return false;
 }
 
+void CSTopPanel::BankHeldWins() {
+    if (!reels) return;
+    bool atStake = false;
+    for (const CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>(true))
+        if (gamble->isOpen()) atStake = true;
+    if (CSBottomPanel* panel = reels->basePanel.get(); panel && !atStake) panel->BankHeldWin();
+    if (reels->freeGame() && reels->freeGamePanel && coinPanel) {
+        const float total = reels->freeGamePanel->win();
+        if (total > 0.0f) coinPanel->set_bank(coinPanel->bank() + total);
+        reels->freeGamePanel->set_win(0.0f);
+    }
+}
+
+void CSTopPanel::OnApplicationQuit() {
+    // The gamble and its alert first: they clear the held win they have at stake or pay.
+    for (CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>(true)) gamble->SettleOnQuit();
+    for (CSAlert* alert : engine::FindObjectsOfType<CSAlert>(true)) alert->SettleOnQuit();
+    BankHeldWins();
+}
+
 void CSTopPanel::OnLobby(const std::string& sceneName) {
     if (MachineBusy()) return;
-    if (reels) {
-        if (CSBottomPanel* panel = reels->basePanel.get()) panel->BankHeldWin();
-        if (reels->freeGame() && reels->freeGamePanel && coinPanel) {
-            const float total = reels->freeGamePanel->win();
-            if (total > 0.0f) coinPanel->set_bank(coinPanel->bank() + total);
-            reels->freeGamePanel->set_win(0.0f);
-        }
-    }
+    BankHeldWins();
     CSLFLoading::state = CSLoadingState::Out;
     engine::SceneManager::LoadScene(sceneName);
     if (CSSoundManager* sounds = CSSoundManager::instance) sounds->Stop("reel_spin");

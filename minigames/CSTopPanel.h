@@ -42,6 +42,13 @@ public:
     virtual void OnLobby(const std::string& sceneName);
     // The reels spin, or a bonus game, the gamble or an alert is open.
     bool MachineBusy() const;
+    // What leaving banks: the win held on the bet panel (unless the gamble has it at stake)
+    // and a running free game's total.
+    void BankHeldWins();
+    // Every orderly end of the game (window closed, SIGINT or SIGTERM, the driver's quit)
+    // banks what leaving would, and pays what Collect would pay in a reward alert or the
+    // gamble still waiting for it.
+    void OnApplicationQuit() override;
 
     void Start() override;
     void Update() override;

@@ -5,6 +5,11 @@
 #include "minigames/CSZLBGBonusGame.h"
 
 void CSZLBGWinAlert::Appear(std::function<void()> callback) {
+    const engine::Ref<CSZLBGWinAlert> turn(this);
+    if (WaitForTurn([turn, callback] {
+            if (turn) turn->Appear(callback);
+        }))
+        return;
     if (bonusGame) {
         _reward = static_cast<float>(bonusGame->coins());
         if (boardScript) {

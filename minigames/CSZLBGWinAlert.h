@@ -17,6 +17,8 @@ public:
 
     void Appear(std::function<void()> callback) override;
     void OnCollect() override;
+    // Its coins come with the free game it starts: nothing is paid without it.
+    void SettleOnQuit() override {}
     // Clears the totals board.
     void Reset();
 };

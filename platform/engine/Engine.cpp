@@ -4,6 +4,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
@@ -41,13 +42,15 @@ std::uint64_t Engine::run_for(float seconds, float fps) {
 void Engine::SendPause(bool paused) {
     World& w = World::Get();
     for (std::size_t i = 0; i < w.updateList.size(); ++i)
-        if (Component* c = w.updateList[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+        if (Component* c = w.updateList[i]; c && c->isActiveAndEnabled())
+            Guarded("OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
 }
 
 void Engine::SendQuit() {
     World& w = World::Get();
     for (std::size_t i = 0; i < w.updateList.size(); ++i)
-        if (Component* c = w.updateList[i]; c && c->isActiveAndEnabled()) c->OnApplicationQuit();
+        if (Component* c = w.updateList[i]; c && c->isActiveAndEnabled())
+            Guarded("OnApplicationQuit", [c] { c->OnApplicationQuit(); });
 }
 
 Event<>& Engine::onReset() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,26 @@ public:
     // Sends every line to this file as well as to the sink (empty path: stop).
     static bool SetLogFile(const std::string& path);
 };
+
+// Runs `f`; an exception it throws stops there and is logged as an error naming `what` (a
+// hook, a callback). The frame loop calls game code through this, so that one faulty component
+// can neither end the frame nor abort the process.
+template <typename F>
+void Guarded(std::string_view what, F&& f) noexcept {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        try {
+            Debug::LogError(std::string(what) + " threw: " + e.what() + "; the game carries on");
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            Debug::LogError(std::string(what) + " threw an unknown exception; the game carries on");
+        } catch (...) {
+        }
+    }
+}
 
 // Collects every log line written while it lives (and still forwards them to the previous sink
 // when asked to). Tests use it to check the exact diagnostic lines.

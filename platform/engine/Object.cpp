@@ -31,6 +31,21 @@ void World::Unregister(Component* c) {
     }
 }
 
+namespace {
+// A component's hook, run so that an exception it throws is logged with the component's type
+// and goes no further: the rest of the frame, and of a scene being built, runs on.
+template <typename F>
+void Hook(Component* c, const char* hook, F&& f) noexcept {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Guarded("a log line", [&] { Debug::LogError(c->typeName() + "." + hook + " threw: " + e.what() + "; the game carries on"); });
+    } catch (...) {
+        Guarded("a log line", [&] { Debug::LogError(c->typeName() + "." + hook + " threw an unknown exception; the game carries on"); });
+    }
+}
+}  // namespace
+
 void World::Compact() {
     if (!compactNeeded) return;
     std::size_t out = 0;
@@ -48,13 +63,13 @@ void World::Activate(Component* c) {
     if (!c->object_->activeInHierarchy()) return;
     if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
+        Hook(c, "Awake", [c] { c->Awake(); });
         // Awake may have deactivated the object, disabled or destroyed the component.
         if (!c->alive() || !c->object_->activeInHierarchy() || c->destroying_) return;
     }
     if (c->enabled_ && !c->live_) {
         c->live_ = true;
-        c->OnEnable();
+        Hook(c, "OnEnable", [c] { c->OnEnable(); });
         if (!c->started_) pendingStart.emplace_back(c);
     }
 }
@@ -62,7 +77,7 @@ void World::Activate(Component* c) {
 void World::Deactivate(Component* c) {
     if (!c->live_) return;
     c->live_ = false;
-    c->OnDisable();
+    Hook(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
 void World::Propagate(Object* object, bool parentActive) {
@@ -103,7 +118,7 @@ void World::RunStarts() {
             Component* c = ref.get();
             if (!c || c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
-            c->Start();
+            Hook(c, "Start", [c] { c->Start(); });
         }
     }
 }
@@ -112,7 +127,7 @@ void World::RunUpdates() {
     const std::size_t count = updateList.size();  // components added now wait for next frame
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updateList[i];
-        if (c && c->live_ && c->started_) c->Update();
+        if (c && c->live_ && c->started_) Hook(c, "Update", [c] { c->Update(); });
     }
 }
 
@@ -120,7 +135,7 @@ void World::RunLateUpdates() {
     const std::size_t count = updateList.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updateList[i];
-        if (c && c->live_ && c->started_) c->LateUpdate();
+        if (c && c->live_ && c->started_) Hook(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
 }
 
@@ -160,7 +175,7 @@ void World::DestroyNow(Object* object) {
     for (Object* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) Hook(c, "OnDestroy", [c] { c->OnDestroy(); });
             Unregister(c);
         }
     }
@@ -179,7 +194,7 @@ void World::ProcessDestroys() {
             c->destroying_ = true;  // as in an object's destroy: GetComponent no longer finds it
             SequenceScheduler::StopAllFor(c);
             Deactivate(c);
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) Hook(c, "OnDestroy", [c] { c->OnDestroy(); });
             Unregister(c);
             auto& list = o->components_;
             auto it = std::find_if(list.begin(), list.end(),

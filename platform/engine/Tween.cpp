@@ -155,10 +155,10 @@ void Apply(State& s, float k) {
     Object* o = s.owner.get();
     switch (s.kind) {
         case Kind::Value1:
-            if (s.onUpdate) s.onUpdate(v.r);
+            if (s.onUpdate) Guarded("a tween's update", [&] { s.onUpdate(v.r); });
             return;
         case Kind::Value2:
-            if (s.onUpdateVec2) s.onUpdateVec2({v.r, v.g});
+            if (s.onUpdateVec2) Guarded("a tween's update", [&] { s.onUpdateVec2({v.r, v.g}); });
             return;
         case Kind::MoveLocal: o->set_localPosition({v.r, v.g}); break;
         case Kind::MoveWorld: o->set_position({v.r, v.g}); break;
@@ -170,14 +170,14 @@ void Apply(State& s, float k) {
             break;
         case Kind::Delayed: return;
     }
-    if (s.onUpdate) s.onUpdate(k);
+    if (s.onUpdate) Guarded("a tween's update", [&] { s.onUpdate(k); });
 }
 
 void Finish(State& s, bool callOnComplete) {
     s.dead = true;
     if (callOnComplete && s.onComplete) {
         auto done = std::move(s.onComplete);
-        done();
+        Guarded("a tween's completion", done);
     }
 }
 

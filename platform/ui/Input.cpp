@@ -1,5 +1,7 @@
 #include "platform/ui/Input.h"
 
+#include "platform/engine/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -294,7 +296,9 @@ bool UIInput::Key(const std::string& name) {
     for (const auto& ref : handlers) {
         Component* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (dynamic_cast<KeyHandler*>(c)->OnKey(name)) return true;
+        bool used = false;
+        Guarded("a key handler", [&] { used = dynamic_cast<KeyHandler*>(c)->OnKey(name); });
+        if (used) return true;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/engine/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,7 +116,7 @@ void Button::OnPointerClick(PointerEventData&) { Press(); }
 
 bool Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return false;
-    onClick.Invoke();
+    Guarded("a button's action", [this] { onClick.Invoke(); });
     return true;
 }
 

@@ -270,3 +270,41 @@ TEST_F(AlertTest, LevelUpShowsTheLevelAndFansTheStarsOut) {
     alert->OnCollect();
     EXPECT_EQ(bank->bank(), 3960.0f);
 }
+
+// One alert on screen at a time: an alert asked for while another is up (or while it is up
+// itself, for a new level) waits and shows, in order, once the one before has faded out; each
+// pays its own reward.
+TEST_F(AlertTest, AlertsQueueOneOnScreenAtATimeAndEachIsPaid) {
+    auto* total = Build<CSAlertRewardAnim>(0.0f);
+    auto* levelUp = Build<CSLevelUpAlert>(0.0f);
+    total->coinPanel = bank;
+    levelUp->Appear(5, nullptr);
+    StepFor(0.2f);
+    total->AppearWithReward(300.0f, nullptr);
+    levelUp->Appear(6, nullptr);
+    EXPECT_EQ(CSAlert::upCount(), 1u);
+    EXPECT_EQ(CSAlert::waitingCount(), 2u);
+    EXPECT_FALSE(total->active());
+    EXPECT_EQ(levelUp->shownLevel(), 5);
+    EXPECT_EQ(levelUp->reward(), 11000.0f);
+
+    struct Turn {
+        CSAlert* up;
+        float pays;
+    };
+    const Turn turns[] = {{levelUp, 11000.0f}, {total, 300.0f}, {levelUp, 15840.0f}};
+    float banked = 0.0f;
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.pays);
+        StepFor(1.6f);
+        ASSERT_TRUE(t.up->active());
+        EXPECT_EQ(CSAlert::upCount(), 1u);
+        t.up->OnCollect();
+        banked += t.pays;
+        EXPECT_EQ(bank->bank(), banked);
+        StepFor(0.45f);
+    }
+    EXPECT_EQ(levelUp->shownLevel(), 6);
+    EXPECT_EQ(CSAlert::upCount(), 0u);
+    EXPECT_EQ(CSAlert::waitingCount(), 0u);
+}

@@ -1,23 +1,30 @@
 // The saved game survives being killed at any moment: the game saves in a loop (coins, bet
 // step, a stored setting) and is killed with SIGKILL at a random moment; the next start must
 // load the last or the previous saved value of each file, and set nothing aside as unreadable.
-// 50 kills by default; SLOTS_CRASH_KILLS=1000 for the long run.
+// In the lobby, the game is killed at random moments of a wheel spin, a present's collection or
+// a purchase; every start must find each period's prize paid exactly once (or still owed, the
+// same prize) and every charged purchase credited exactly once.
+// 50 and 10 kills by default; SLOTS_CRASH_KILLS=1000 for the long run (both tests).
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "economy/CSBonusWheel.h"
+#include "economy/CSGameData.h"
 #include "tests/app/SlotsProcess.h"
 
 using nlohmann::json;
@@ -51,9 +58,9 @@ json Request(int j) {
 // The game under the driver, with raw access to its pipes for writing ahead of the answers.
 class Game {
 public:
-    explicit Game(const std::filesystem::path& data) {
+    explicit Game(const std::filesystem::path& data, const std::string& scene = "Zombieland") {
         signal(SIGPIPE, SIG_IGN);
-        pid_ = slots_test::Spawn({"--automation", "--headless", "--scene", "Zombieland", "--data-dir", data.string()},
+        pid_ = slots_test::Spawn({"--automation", "--headless", "--scene", scene, "--data-dir", data.string()},
                                  slots_test::EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), &in_, &out_, {},
                                  data.parent_path() / "stderr");
     }
@@ -95,6 +102,46 @@ public:
         while (Fill(-1)) {
         }
         Collect(answered);
+        return answered;
+    }
+
+    // Sends the whole script and reads its answers, each with its time in seconds from the
+    // sending, until all are answered or, with `killAfter`, until that time has passed: then
+    // the game is killed where it stands. The number of requests answered.
+    int Play(const std::vector<json>& script, std::optional<double> killAfter, std::vector<double>* times = nullptr) {
+        std::string lines;
+        for (const json& r : script) lines += r.dump() + "\n";
+        const auto start = std::chrono::steady_clock::now();
+        auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        std::size_t sent = 0;
+        int answered = 0;
+        auto take = [&] {
+            std::string line;
+            while (NextLine(line)) {
+                const json a = json::parse(line);
+                EXPECT_TRUE(a.value("ok", false)) << script[static_cast<std::size_t>(answered)].dump() << " -> " << line;
+                ++answered;
+                if (times) times->push_back(elapsed());
+            }
+        };
+        while (answered < static_cast<int>(script.size()) && (!killAfter || elapsed() < *killAfter)) {
+            pollfd fds[2] = {{in_, static_cast<short>(sent < lines.size() ? POLLOUT : 0), 0}, {out_, POLLIN, 0}};
+            if (poll(fds, 2, 1) < 0) break;
+            if (fds[0].revents & POLLOUT) {
+                const ssize_t n = write(in_, lines.data() + sent, lines.size() - sent);
+                if (n > 0) sent += static_cast<std::size_t>(n);
+            }
+            if (fds[1].revents & POLLIN) Fill(0);
+            take();
+        }
+        if (killAfter) {
+            kill(pid_, SIGKILL);
+            slots_test::WaitExit(pid_);
+            pid_ = -1;
+            while (Fill(-1)) {
+            }
+            take();
+        }
         return answered;
     }
 
@@ -188,4 +235,172 @@ TEST(CrashHarness, SavesSurviveSigkillAtRandomMoments) {
     std::cout << "kills " << kills << ", answered saves " << saves << "; settings.dat: as last answered "
               << lastCoins << ", one past " << previousCoins << "; prefs.json: as last answered " << lastPrefs
               << ", one past " << previousPrefs << "\n";
+}
+
+namespace {
+
+constexpr std::int64_t kHourTicks = 36'000'000'000;
+const std::string kPack50k = "Canvas/Store/Board/Packs/Content/Page0/Pack_coins_50k";
+
+// What one start of the lobby finds, once redelivered purchases have been credited.
+struct Found {
+    float coins = 0.0f;
+    json owed;                         // the wheel prize still owed, or null
+    CSGameData record;                 // the save file as it is on disk
+    std::vector<std::string> credited; // transaction ids the purchase journal marks done
+};
+
+Found Look(Game& game, const std::filesystem::path& data) {
+    Found f;
+    EXPECT_TRUE(game.Ask({{"cmd", "step"}, {"seconds", 1.5}}).value("ok", false));
+    const json state = game.Ask({{"cmd", "state"}})["state"];
+    EXPECT_TRUE(state.is_object());
+    if (!state.is_object()) return f;
+    EXPECT_TRUE(state["store"]["pending"].empty()) << state["store"].dump();
+    f.coins = state["coins"].get<float>();
+    f.owed = state["lobby"].value("wheelPrize", json());
+    // Read as it is: the game's own loader would tidy the folder under the running game.
+    f.record = CSGameData::FromNrbf(slots_test::ReadFile(data / "settings.dat"));
+    const std::string journal = slots_test::ReadFile(data / "purchases.json");
+    if (!journal.empty()) {
+        const json j = json::parse(journal);
+        for (const json& e : j.at("purchases"))
+            if (e.value("state", "") == "done") f.credited.push_back(e.value("transactionId", ""));
+    }
+    return f;
+}
+
+bool StartedAt(const CSGameData& record, const char* key, engine::DateTime at) {
+    const auto it = record.timers.find(key);
+    return it != record.timers.end() && it->second.startDate.Ticks() == at.Ticks();
+}
+
+std::string Iso(engine::DateTime t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(),
+                  t.Second());
+    return buf;
+}
+
+// One period of the lobby: the clock moves on 25 hours, so the wheel and a present are due;
+// the wheel is spun and collected, the present opened, a pack bought. Three phases to kill in.
+enum Phase { kWheel, kPresent, kPurchase, kPhases };
+const char* const kPhaseNames[kPhases] = {"wheel", "present", "purchase"};
+
+std::vector<json> Period(engine::DateTime at, int sector, std::vector<std::size_t>& phaseStart) {
+    const char* collect = "Canvas/Alerts/WheelAlert/Content/Board/Panel/Layout/Collect";
+    std::vector<json> s = {
+        {{"cmd", "clock"}, {"set", Iso(at)}},
+        {{"cmd", "load"}, {"scene", "GameLobby"}},
+        {{"cmd", "step"}, {"seconds", 1.5}},
+        {{"cmd", "rig_wheel"}, {"sector", sector}},
+    };
+    phaseStart = {s.size()};
+    for (const json& r : std::vector<json>{
+             {{"cmd", "tap"}, {"path", "Canvas/WheelButton"}}, {{"cmd", "step"}, {"seconds", 0.6}},
+             {{"cmd", "tap"}, {"path", "Canvas/Wheel/Content/Spin"}}, {{"cmd", "step"}, {"seconds", 8.0}},
+             {{"cmd", "tap"}, {"path", collect}}, {{"cmd", "tap"}, {"path", collect}}, {{"cmd", "step"}, {"seconds", 1.0}}})
+        s.push_back(r);
+    phaseStart.push_back(s.size());
+    for (const json& r : std::vector<json>{{{"cmd", "tap"}, {"path", "Canvas/Present/Box"}},
+                                           {{"cmd", "tap"}, {"path", "Canvas/Present/Box"}},
+                                           {{"cmd", "step"}, {"seconds", 0.5}}})
+        s.push_back(r);
+    phaseStart.push_back(s.size());
+    for (const json& r : std::vector<json>{{{"cmd", "purchase_outcome"}, {"result", "success"}},
+                                           {{"cmd", "store"}, {"open", true}}, {{"cmd", "step"}, {"seconds", 0.5}},
+                                           {{"cmd", "tap"}, {"path", kPack50k}}, {{"cmd", "step"}, {"seconds", 1.0}},
+                                           {{"cmd", "store"}, {"open", false}}, {{"cmd", "step"}, {"seconds", 0.6}}})
+        s.push_back(r);
+    phaseStart.push_back(s.size());
+    return s;
+}
+
+}  // namespace
+
+TEST(CrashHarness, LobbyPrizesAndPurchasesArePaidOnceThroughSigkill) {
+    const char* env = std::getenv("SLOTS_CRASH_KILLS");
+    const int kills = env ? std::atoi(env) : 10;
+    ASSERT_GT(kills, 0);
+    TempDir dir;
+    const std::filesystem::path data = dir.path() / "data";
+    std::mt19937 random(std::random_device{}());
+    const json lobbyData = json::parse(slots_test::ReadFile(std::filesystem::path(SLOTS_SOURCE_DIR) / "assets/lobby/lobby.json"));
+    const float present = lobbyData.at("presentCoins").get<float>();
+    const int markers = static_cast<int>(lobbyData.at("wheel").at("days").size());
+    // Periods in the future of any device clock the test runs on, 25 hours apart.
+    const engine::DateTime first(2031, 1, 1, 12, 0, 0, engine::DateTimeKind::Local);
+
+    int killedIn[kPhases] = {}, wheels = 0, owedAgain = 0, presents = 0, purchases = 0;
+    std::vector<double> phaseTime(kPhases + 1, 0.0);
+    std::set<std::string> credited;
+    for (int period = 0; period <= kills; ++period) {
+        SCOPED_TRACE("period " + std::to_string(period));
+        Game game(data, "GameLobby");
+        const Found before = Look(game, data);
+        ASSERT_FALSE(HasFailure()) << slots_test::ReadFile(dir.path() / "stderr");
+        // Every period starts from no coins (set on a machine), so that the sums stay exact in a
+        // float and far from any ceiling.
+        ASSERT_TRUE(game.Ask({{"cmd", "load"}, {"scene", "Zombieland"}}).value("ok", false));
+        ASSERT_TRUE(game.Ask({{"cmd", "set"}, {"coins", 0}}).value("ok", false));
+        const engine::DateTime at(first.Ticks() + period * 25 * kHourTicks, engine::DateTimeKind::Local);
+        const int sector = period % CSBonusWheel::kSectors;
+        const int days = static_cast<int>((at.Ticks() - before.record.installDate.Ticks()) / (24 * kHourTicks));
+        const float drawn = CSBonusWheel::Rewards()[static_cast<std::size_t>(sector)] * static_cast<float>(days % markers + 1);
+        const float prize = before.owed.is_number() ? before.owed.get<float>() : drawn;
+
+        std::vector<std::size_t> phases;
+        const std::vector<json> script = Period(at, sector, phases);
+        int answered = 0;
+        if (period == 0) {
+            // The first period runs to its end: it times the phases for the kills to come.
+            std::vector<double> times;
+            answered = game.Play(script, std::nullopt, &times);
+            ASSERT_EQ(answered, static_cast<int>(script.size()));
+            for (int p = 0; p <= kPhases; ++p) phaseTime[p] = times[phases[p] - 1];
+        } else {
+            // A phase at random, a moment at random within it as the first period timed it.
+            const int phase = std::uniform_int_distribution<int>(0, kPhases - 1)(random);
+            const double when = std::uniform_real_distribution<double>(phaseTime[phase], phaseTime[phase + 1])(random);
+            answered = game.Play(script, when);
+            // Where the kill really fell (a slower start moves it): the request being run.
+            int in = kPhases - 1;
+            while (in > 0 && static_cast<std::size_t>(answered) < phases[static_cast<std::size_t>(in)]) --in;
+            ++killedIn[in];
+        }
+
+        Game next(data, "GameLobby");
+        const Found after = Look(next, data);
+        ASSERT_FALSE(HasFailure()) << slots_test::ReadFile(dir.path() / "stderr");
+        const bool wheelPaid = StartedAt(after.record, "wheel", at);
+        const bool presentPaid = StartedAt(after.record, "present", at);
+        std::vector<std::string> fresh;
+        for (const std::string& id : after.credited)
+            if (!credited.contains(id)) fresh.push_back(id);
+        EXPECT_EQ(after.credited.size(), credited.size() + fresh.size()) << "a transaction is marked done twice";
+        EXPECT_LE(fresh.size(), 1u);
+        const float expected = (wheelPaid ? prize : 0.0f) + (presentPaid ? present : 0.0f) + 50000.0f * static_cast<float>(fresh.size());
+        EXPECT_EQ(after.coins, expected) << "killed after " << answered << " of " << script.size()
+                                         << " requests; wheel " << (wheelPaid ? "paid " : "unpaid ") << prize
+                                         << ", present " << (presentPaid ? "paid" : "unpaid") << ", " << fresh.size()
+                                         << " purchase(s) credited";
+        // A prize drawn and not collected is the one offered at the next start, never another.
+        if (wheelPaid) {
+            EXPECT_TRUE(after.owed.is_null()) << after.owed;
+        } else if (before.owed.is_number()) {
+            EXPECT_EQ(after.owed, before.owed);
+        } else if (after.owed.is_number()) {
+            EXPECT_EQ(after.owed.get<float>(), drawn);
+        }
+        if (HasFailure()) return;
+        wheels += wheelPaid;
+        owedAgain += !wheelPaid && after.owed.is_number();
+        presents += presentPaid;
+        purchases += static_cast<int>(fresh.size());
+        credited.insert(fresh.begin(), fresh.end());
+    }
+    std::cout << "lobby kills " << kills << " (wheel " << killedIn[kWheel] << ", present " << killedIn[kPresent]
+              << ", purchase " << killedIn[kPurchase] << "): wheel prizes paid " << wheels << ", left owed "
+              << owedAgain << "; presents paid " << presents << "; purchases credited " << purchases << " of "
+              << kills + 1 << " periods\n";
 }

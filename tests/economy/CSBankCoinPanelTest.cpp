@@ -158,3 +158,43 @@ TEST_F(CSBankCoinPanelTest, DestroyingThePanelStopsItsCountUp) {
     engine::Engine::step(0.5f);
     EXPECT_EQ(Shown(), "2750.00");
 }
+
+// A change of the balance while a count-up runs: the label never ends on the older balance.
+TEST_F(CSBankCoinPanelTest, AChangeDuringACountUpRetargetsItAndTheLabelRestsOnTheBank) {
+    const struct {
+        const char* what;
+        std::function<void(CSBankCoinPanel&)> change;
+        const char* rest;
+        // Shown 0.25 s after the change (the count-up goes on towards the new balance).
+        const char* after;
+    } cases[] = {
+        // 2750 shown at the change; 0.5 s of the count left to reach 2990.
+        {"a bet charged", [](CSBankCoinPanel& p) { p.Add(-10.0f, false); }, "2990.00", "2870.00"},
+        {"the bank set", [](CSBankCoinPanel& p) { p.set_bank(1000.0f); }, "1000.00", "1875.00"},
+        // A second count-up starts from what the label shows, over its own second.
+        {"a second count-up", [](CSBankCoinPanel& p) { p.Add(250.0f); }, "3250.00", "2875.00"},
+        {"a purchase", [this](CSBankCoinPanel& p) {
+             settings->data.coins = 9000.0f;
+             settings->Save();
+             p.HandleSuccessPurchase(nullptr, nullptr);
+         }, "9000.00", "9000.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings->set_coins(2500.0f);
+        CSBankCoinPanel* panel = CreatePanel();
+        panel->Add(500.0f);
+        engine::Engine::step(0.5f);
+        ASSERT_EQ(Shown(), "2750.00");
+
+        c.change(*panel);
+        engine::Engine::step(0.25f);
+        EXPECT_EQ(Shown(), c.after);
+        engine::Engine::step(2.0f);
+        EXPECT_EQ(Shown(), c.rest);
+        EXPECT_EQ(Shown(), panel->Format(panel->bank()));
+        EXPECT_EQ(Saved().coins, panel->bank());
+        engine::Destroy(panel->gameObject());
+        engine::Engine::step(0.0f);
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "SaveTestSupport.h"
 #include "platform/engine/DeviceClock.h"
+#include "platform/engine/Log.h"
 #include "platform/storage/NrbfReader.h"
 #include "platform/storage/NrbfWriter.h"
 
@@ -176,6 +177,50 @@ TEST_F(CSGameDataTest, ATimerKeyTwiceIsRefused) {
     auto& second = const_cast<nrbf::Object&>(*pairs->elements[1].object());
     second.members[0] = pairs->elements[0].object()->members[0];
     EXPECT_THROW(CSGameData::FromNrbf(nrbf::Write(*graph.root())), nrbf::Error);
+}
+
+// A timer that cannot run (one such timer used to abort every start) is dropped with a log
+// line; the other timer and the rest of the record are kept.
+TEST_F(CSGameDataTest, ATimerThatCannotRunIsDroppedAndTheRestOfTheRecordKept) {
+    constexpr std::uint64_t kLocal = std::uint64_t{2} << 62;
+    struct Case {
+        const char* what;
+        std::uint64_t startBits;
+        std::int64_t spanTicks;
+        const char* why;
+    };
+    const std::uint64_t start = kInstall.Ticks() | kLocal;
+    const Case cases[] = {
+        {"a length of the 64-bit maximum", start, INT64_MAX, "its length is over ten years"},
+        {"9000 years", start, 9000 * 365 * TimeSpan::TicksPerDay, "its length is over ten years"},
+        {"a negative length", start, -TimeSpan::TicksPerHour, "its length is negative"},
+        {"a start past the last date", (DateTime::MaxTicks + 1) | kLocal, TimeSpan::TicksPerHour,
+         "its start date is past the last date the game can count"},
+        {"an end past the last date", (DateTime::MaxTicks - TimeSpan::TicksPerHour) | kLocal, TimeSpan::TicksPerDay,
+         "it ends past the last date the game can count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nrbf::Graph graph = nrbf::Read(Played().ToNrbf());
+        const nrbf::Object* pairs = graph.root()->Member("timers")->object()->Member("KeyValuePairs")->object();
+        // Entry 1 is "wheel" (the map is written in key order).
+        auto& wheel = const_cast<nrbf::Object&>(*pairs->elements[1].object()->Member("value")->object());
+        wheel.members[0] = nrbf::Primitive::DateTimeBits(c.startBits);
+        const_cast<nrbf::Object&>(*wheel.members[1].object()).members[0] = nrbf::Primitive::Int64(c.spanTicks);
+        engine::LogCapture log;
+        const CSGameData d = CSGameData::FromNrbf(nrbf::Write(*graph.root()));
+        EXPECT_TRUE(log.contains(std::string("settings.dat: dropped the timer \"wheel\": ") + c.why)) << log.lines().size();
+        ASSERT_EQ(d.timers.size(), 1u);
+        EXPECT_EQ(d.timers.at("present"), Played().timers.at("present"));
+        CSGameData expected = Played();
+        expected.timers.erase("wheel");
+        EXPECT_EQ(Describe(d), Describe(expected));
+    }
+    // The longest length a timer may have, ending on the last date, is kept.
+    CSGameData longest = Played();
+    longest.timers.at("wheel") =
+        CSTimerData(DateTime(DateTime::MaxTicks - CSTimerData::kLongest.Ticks(), DateTimeKind::Local), CSTimerData::kLongest, "wheel");
+    EXPECT_TRUE(CSGameData::FromNrbf(longest.ToNrbf()) == longest);
 }
 
 TEST_F(CSGameDataTest, InstallDaysCountWholeDaysFromTheInstallMoment) {

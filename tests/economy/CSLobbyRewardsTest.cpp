@@ -148,7 +148,8 @@ TEST_F(CSBonusWheelTest, TheFaceStopsAtTheSectorsAngleAndOnlyAPaidSpinStartsTheT
         EXPECT_EQ(CSTimerManager::instance->GetWheelTimer(), nullptr);
         wheel->OnClose();  // spun: only collecting the prize closes it
         EXPECT_TRUE(wheel->open());
-        wheel->Disappear();  // what collecting the prize does
+        CSBonusWheel::ForgetPrize();  // what collecting the prize does: paid, then closed
+        wheel->Disappear();
         engine::Engine::run_for(1.0f);
         EXPECT_FALSE(wheel->open());
         ASSERT_NE(CSTimerManager::instance->GetWheelTimer(), nullptr);

@@ -8,7 +8,9 @@
 #include "economy/CSTime.h"
 #include "platform/engine/DeviceClock.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/storage/Prefs.h"
 
 namespace {
 
@@ -168,6 +170,64 @@ TEST_F(CSTimerManagerTest, UnsubscribedOrDestroyedSubscribersAreNotCalledAndTheT
     ASSERT_TRUE(manager->SubsricbeToWheelTimer(kept));
     Frame();
     EXPECT_EQ(kept->Count("stop"), 1);
+}
+
+// Timers count by the latest device time seen: setting the clock back after a timer ended
+// neither restarts the next one from the earlier time nor lengthens it, and the mark outlives
+// the process (in the stored settings, and as a floor in the saved timers' starts).
+TEST_F(CSTimerManagerTest, SettingTheClockBackNeitherRestartsNorLengthensATimer) {
+    CSTimerManager* manager = CreateManager();
+    manager->CreatePresentTimer(30);
+    Frame();
+    engine::DeviceClock::Advance(TimeSpan(0, 31, 0));  // the present timer has ended
+    EXPECT_LT(manager->GetPresentTimer()->DeltaNow(), 0.0);
+    manager->DestroyPresentTimer();
+    Frame();
+    engine::DeviceClock::Set(kStart);  // and back
+    EXPECT_EQ(CSTimerManager::Now().Ticks(), (kStart + TimeSpan(0, 31, 0)).Ticks());
+    ASSERT_NE(manager->CreatePresentTimer(30), nullptr);
+    Frame();
+    EXPECT_EQ(manager->GetPresentTimer()->startDate.Ticks(), (kStart + TimeSpan(0, 31, 0)).Ticks());
+    EXPECT_DOUBLE_EQ(manager->GetPresentTimer()->Remaining(), 1800.0);
+    engine::DeviceClock::Advance(TimeSpan(0, 31, 0));  // forward again, to where it was
+    EXPECT_DOUBLE_EQ(manager->GetPresentTimer()->Remaining(), 1800.0);
+
+    // A new process with the clock back at the start: the mark comes from the stored settings,
+    // or, without them, from the saved timer's start.
+    for (bool withPrefs : {true, false}) {
+        SCOPED_TRACE(withPrefs ? "stored mark" : "no stored mark");
+        engine::DeviceClock::Set(kStart);
+        engine::Destroy(CSTimerManager::instance->gameObject());
+        Frame();
+        engine::Prefs::ReloadForTesting();
+        if (!withPrefs) engine::Prefs::DeleteKey(CSTimerManager::kLatestKey);
+        manager = CreateManager();
+        EXPECT_EQ(CSTimerManager::Now().Ticks(), (kStart + TimeSpan(0, 31, 0)).Ticks());
+        ASSERT_NE(manager->GetPresentTimer(), nullptr);
+        EXPECT_DOUBLE_EQ(manager->GetPresentTimer()->Remaining(), 1800.0);
+    }
+}
+
+// A device clock within ten years of the last date the game can count starts no timer (it used
+// to throw from the timer's construction) and does not move the mark: once the clock is right
+// again the rewards count on from where they were.
+TEST_F(CSTimerManagerTest, AClockNearTheLastDateStartsNoTimerAndLeavesTheMarkWhereItWas) {
+    CSTimerManager* manager = CreateManager();
+    for (const DateTime& late : {DateTime(9999, 12, 31, 23, 0, 0, DateTimeKind::Local), DateTime(9995, 1, 1, DateTimeKind::Local)}) {
+        SCOPED_TRACE(late.Year());
+        engine::DeviceClock::Set(late);
+        EXPECT_FALSE(CSTimerManager::ClockUsable());
+        engine::LogCapture log;
+        EXPECT_EQ(manager->CreateWheelTimer(24), nullptr);
+        EXPECT_EQ(manager->CreatePresentTimer(30), nullptr);
+        EXPECT_TRUE(log.contains("no \"wheel\" timer started: the device clock"));
+        Frame();
+        EXPECT_EQ(manager->GetWheelTimer(), nullptr);
+        EXPECT_EQ(CSTimerManager::Now().Ticks(), kStart.Ticks());
+    }
+    engine::DeviceClock::Set(kStart + TimeSpan(0, 1, 0));
+    EXPECT_TRUE(CSTimerManager::ClockUsable());
+    EXPECT_NE(manager->CreateWheelTimer(24), nullptr);
 }
 
 TEST_F(CSTimerManagerTest, ASecondManagerWithALaterSceneRemovesItselfAndTheLiveTimersStay) {

@@ -15,6 +15,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Object.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Prefs.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -29,6 +30,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::DataFolder::SetOverride(folder.path());
+        engine::Prefs::ReloadForTesting();
         const auto sounds = folder.path() / "sounds";
         std::filesystem::create_directories(sounds);
         for (const Sound& s : CSSoundManager::DefaultSounds()) WriteSilentWav(sounds / (s.name() + ".wav"), 2.0f);
@@ -39,6 +41,7 @@ protected:
         EngineTest::TearDown();
         engine::AudioClips::SetFolder({});
         engine::DataFolder::SetOverride({});
+        engine::Prefs::ReloadForTesting();
     }
 
     CSSoundManager* CreateSoundManager(const char* name = "SoundManager") {

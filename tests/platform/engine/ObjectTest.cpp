@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Tween.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -219,4 +222,53 @@ TEST_F(ObjectTest, FindObjectOfTypeHonoursInactiveFlag) {
     EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
     EXPECT_EQ(FindObjectOfType<Probe>(true), p);
     EXPECT_EQ(p->typeName(), "Probe");
+}
+
+// A component whose hooks throw: each throw is logged with its type and hook, and the frame,
+// the scene being built and the other components go on. Inside a build scope the throw in
+// Awake used to leave through the scope's end and abort the process.
+class Thrower : public Component {
+public:
+    std::string in;
+    void Awake() override { Throw("Awake"); }
+    void Start() override { Throw("Start"); }
+    void Update() override { Throw("Update"); }
+    void OnDestroy() override { Throw("OnDestroy"); }
+
+private:
+    void Throw(const std::string& hook) {
+        if (in == hook) throw std::out_of_range("DateTime: result out of range");
+    }
+};
+
+TEST_F(ObjectTest, AnExceptionFromAHookOrATweenIsLoggedAndTheFrameGoesOn) {
+    for (const char* hook : {"Awake", "Start", "Update", "OnDestroy"}) {
+        SCOPED_TRACE(hook);
+        journal.clear();
+        LogCapture log;
+        Object* o = nullptr;
+        {
+            BuildScope scope;
+            o = Object::Create("Faulty");
+            o->AddComponent<Thrower>()->in = hook;
+            o->AddComponent<Probe>("after");
+        }
+        Engine::step(0.1f);
+        Engine::step(0.1f);
+        Destroy(o);
+        Engine::step(0.1f);
+        EXPECT_TRUE(log.contains(std::string("Thrower.") + hook + " threw: DateTime: result out of range")) << hook;
+        // The component after the faulty one woke, started, ran every frame and went.
+        EXPECT_EQ(journal, (std::vector<std::string>{"after.Awake", "after.OnEnable", "after.Start", "after.Update",
+                                                     "after.Update", "after.Update", "after.OnDisable",
+                                                     "after.OnDestroy"}));
+    }
+    LogCapture log;
+    Object* owner = Object::Create("Owner");
+    bool later = false;
+    Tweens::delayedCall(owner, 0.05f, [] { throw std::runtime_error("a callback failed"); });
+    Tweens::delayedCall(owner, 0.05f, [&] { later = true; });
+    Engine::step(0.1f);
+    EXPECT_TRUE(log.contains("a tween's completion threw: a callback failed"));
+    EXPECT_TRUE(later);
 }
