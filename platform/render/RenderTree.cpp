@@ -128,10 +128,10 @@ void Renderer::Impl::Render() {
         DrawCanvas(*canvas);
     }
     while (fx < worldEffects.size()) DrawWorldEffect(*worldEffects[fx++]);
-    SubmitFrame();
-    SDL_RenderSetClipRect(renderer, nullptr);
+    // Immediate-mode labels lie over every canvas; they are recorded with the rest of the frame.
     clipStack.clear();
     DrawGUI();
+    SubmitFrame();
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderFlush(renderer);
 
