@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/engine/Log.h"
+#include "platform/render/RasterDiskCache.h"
 #include "platform/ui/Assets.h"
 
 namespace engine {
@@ -19,22 +20,47 @@ int Bucket(float size) {
     return std::clamp(s, 32, 2048);
 }
 
+// Whether no pixel of the picture lets what is under it show through.
+bool IsOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return !SDL_HasColorKey(s);
+    if (s->format->BytesPerPixel != 4) return false;
+    if (SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 }  // namespace
 
 SDL_Texture* SpriteCache::Load(const std::string& full, bool vector, int w, int h) {
     SDL_Surface* surface = nullptr;
     if (vector) {
-        if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
+        // Rasterised on an earlier run, or now (and kept for the next one).
+        surface = RasterDiskCache::Load(full, w, h);
+        if (!surface)
+            if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
+                surface = IMG_LoadSizedSVG_RW(rw, w, h);
+                SDL_RWclose(rw);
+                if (surface) RasterDiskCache::Store(full, w, h, surface);
+            }
     } else {
         surface = IMG_Load(full.c_str());
     }
     if (!surface) return nullptr;
+    const bool opaque = IsOpaque(surface);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (tex && opaque) opaque_.insert(tex);
     return tex;
 }
 
@@ -68,6 +94,7 @@ void SpriteCache::Clear() {
     for (auto& [path, entry] : paths_)
         for (const Entry& e : entry.sizes) SDL_DestroyTexture(e.texture);
     paths_.clear();
+    opaque_.clear();
 }
 
 std::size_t SpriteCache::size() const {

@@ -36,6 +36,8 @@ public:
     SDL_Texture* Get(std::string_view path, float w, float h);
     void Clear();
     std::size_t size() const;
+    // Whether every pixel of a texture this cache made is fully opaque.
+    bool Opaque(SDL_Texture* texture) const { return opaque_.count(texture) != 0; }
 
 private:
     struct PathEntry {
@@ -47,6 +49,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, PathEntry, StringHash, std::equal_to<>> paths_;
+    std::unordered_set<SDL_Texture*> opaque_;
 };
 
 // The system font (DejaVu Sans, regular and bold) at pixel sizes, and white text textures per

@@ -45,10 +45,58 @@ void Renderer::Impl::QuadPiece(const Affine& m, Rect r, float u0, float v0, floa
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
 }
 
-void Renderer::Impl::Flush(SDL_Texture* tex) {
-    if (!indices.empty())
-        SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+void Renderer::Impl::Flush(SDL_Texture* tex, SDL_BlendMode blend) {
+    if (indices.empty()) {
+        vertices.clear();
+        return;
+    }
+    DrawCmd cmd;
+    cmd.texture = tex;
+    cmd.blend = blend;
+    if (tex && sprites->Opaque(tex) &&
+        std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 255; }))
+        cmd.blend = SDL_BLENDMODE_NONE;
+    if (!clipStack.empty()) {
+        cmd.clipped = true;
+        cmd.clip = clipStack.back();
+    }
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : vertices) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    // Far off screen (or not a number) counts as the whole screen.
+    const float lim = 1e6f;
+    if (!(x0 > -lim && y0 > -lim && x1 < lim && y1 < lim)) x0 = y0 = -lim, x1 = y1 = lim;
+    // A margin of two output pixels at least, for the rasteriser's rounding.
+    const int margin = std::max(1, static_cast<int>(std::ceil(2.0f / outScale)));
+    SDL_Rect b{static_cast<int>(std::floor(x0)) - margin, static_cast<int>(std::floor(y0)) - margin, 0, 0};
+    b.w = static_cast<int>(std::ceil(x1)) + margin - b.x;
+    b.h = static_cast<int>(std::ceil(y1)) + margin - b.y;
+    const SDL_Rect screen{0, 0, logicalW, logicalH};
+    if (!SDL_IntersectRect(&b, &screen, &cmd.bounds)) cmd.bounds = {};
+    if (cmd.clipped && !SDL_IntersectRect(&cmd.bounds, &cmd.clip, &b)) b = {};
+    if (cmd.clipped) cmd.bounds = b;
+    if (tex)
+        for (std::size_t i = 0; i + 2 < indices.size() && cmd.clipExact; i += 3) {
+            bool flat = false, upright = false;
+            for (int e = 0; e < 3; ++e) {
+                const SDL_FPoint& p = vertices[static_cast<std::size_t>(indices[i + e])].position;
+                const SDL_FPoint& q = vertices[static_cast<std::size_t>(indices[i + (e + 1) % 3])].position;
+                flat |= p.y == q.y;
+                upright |= p.x == q.x;
+            }
+            if (flat && upright) cmd.clipExact = false;
+        }
+    cmd.firstVertex = static_cast<std::uint32_t>(list.vertices.size());
+    cmd.vertexCount = static_cast<std::uint32_t>(vertices.size());
+    cmd.firstIndex = static_cast<std::uint32_t>(list.indices.size());
+    cmd.indexCount = static_cast<std::uint32_t>(indices.size());
+    list.vertices.insert(list.vertices.end(), vertices.begin(), vertices.end());
+    list.indices.insert(list.indices.end(), indices.begin(), indices.end());
+    list.cmds.push_back(cmd);
     vertices.clear();
     indices.clear();
 }
@@ -222,9 +270,7 @@ void Renderer::Impl::Shine(Image& img, const Affine& m, Rect r, float alpha) {
     const int base = static_cast<int>(vertices.size());
     for (const Vec2& q : p) vertices.push_back({{q.x, q.y}, col, {0, 0}});
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
-    Flush(nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    Flush(nullptr, SDL_BLENDMODE_ADD);
 }
 
 void Renderer::Impl::DrawParticles(const ParticleEffect& fx, const Affine& worldToScreen, float sizeScale, float alpha) {

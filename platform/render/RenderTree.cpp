@@ -28,12 +28,10 @@ void Renderer::Impl::PushClip(const Affine& m, Rect r) {
         clip = out;
     }
     clipStack.push_back(clip);
-    SDL_RenderSetClipRect(renderer, &clipStack.back());
 }
 
 void Renderer::Impl::PopClip() {
     clipStack.pop_back();
-    SDL_RenderSetClipRect(renderer, clipStack.empty() ? nullptr : &clipStack.back());
 }
 
 void Renderer::Impl::DrawNode(Object* o, const Affine& parent, GroupState group, bool isCanvasRoot, const Affine& worldToScreen,
@@ -106,26 +104,18 @@ void Renderer::Impl::Render() {
     ++frame;
     stats = {};
     UpdateLogicalSize();
-    SDL_RenderSetClipRect(renderer, nullptr);
     clipStack.clear();
     const Camera* cam = Camera::main();
-    const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color::black());
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    list.Reset();
+    list.background = ToSdl(cam ? cam->backgroundColor : Color::black());
+    list.background.a = 255;
     // Letterboxed: black bars, the background inside. Otherwise one clear does both.
-    const bool letterboxed = std::lround(static_cast<float>(logicalW) * outScale) < outW ||
-                             std::lround(static_cast<float>(logicalH) * outScale) < outH;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    if (letterboxed) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-        const SDL_Rect all{0, 0, logicalW, logicalH};
-        SDL_RenderFillRect(renderer, &all);
-    } else {
-        SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-        SDL_RenderClear(renderer);
-    }
+    list.letterboxed = std::lround(static_cast<float>(logicalW) * outScale) < outW ||
+                       std::lround(static_cast<float>(logicalH) * outScale) < outH;
+    list.outW = outW;
+    list.outH = outH;
 
     worldEffects.clear();
     for (const auto& root : World::Get().roots) CollectWorldEffects(root.get());
@@ -138,16 +128,20 @@ void Renderer::Impl::Render() {
         DrawCanvas(*canvas);
     }
     while (fx < worldEffects.size()) DrawWorldEffect(*worldEffects[fx++]);
-    SDL_RenderSetClipRect(renderer, nullptr);
+    // Immediate-mode labels lie over every canvas; they are recorded with the rest of the frame.
     clipStack.clear();
     DrawGUI();
+    SubmitFrame();
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderFlush(renderer);
 
     // Forget layouts of labels not drawn for a while.
     if (frame % 600 == 0) std::erase_if(layouts, [&](const auto& kv) { return frame - kv.second.usedFrame > 600; });
     // Text textures are cheap to remake; keep their number bounded.
-    if (texts->size() > 4000) texts->Clear();
+    if (texts->size() > 4000) {
+        DropLayer();  // its calls name the textures cleared
+        texts->Clear();
+    }
 }
 
 SDL_Surface* Renderer::Impl::Capture() {

@@ -16,6 +16,8 @@ using namespace render_detail;
 
 Renderer::Impl::~Impl() {
     layouts.clear();
+    if (layer) SDL_DestroyTexture(layer);
+    if (baseLayer) SDL_DestroyTexture(baseLayer);
     sprites.reset();
     texts.reset();
     if (dot) SDL_DestroyTexture(dot);
@@ -166,6 +168,7 @@ SDL_Window* Renderer::window() const { return impl_->window; }
 SDL_Renderer* Renderer::sdlRenderer() const { return impl_->renderer; }
 
 void Renderer::ClearCache() {
+    impl_->DropLayer();
     impl_->sprites->Clear();
     impl_->texts->Clear();
     impl_->layouts.clear();

@@ -16,7 +16,10 @@ namespace engine {
 // to the output, letterboxed when the aspect differs. One drawing path, two outputs:
 //   - a window (resizable; the logical size keeps the portrait layout letterboxed);
 //   - an offscreen surface of any pixel size, no display needed, saved as PNG.
-// Pictures (SVG rasterised at the drawn size, PNG) and text textures are cached.
+// Pictures (SVG rasterised at the drawn size, PNG) and text textures are cached. A frame's draw
+// calls are recorded first; where a logical unit is one output pixel, the last frame and its
+// unchanged bottom are kept in textures and only what changed is drawn again, with the pixels
+// a whole redraw gives. Opaque pictures at full alpha are drawn without blending.
 class Renderer {
 public:
     // Opens a window of the given size; null with `error` set when no display is available.
@@ -52,6 +55,11 @@ public:
         int texts = 0;
         int particles = 0;
         int missing = 0;  // pictures drawn as placeholders
+        // Area drawn with blending, in output pixels (each picture, label and spark counted
+        // inside the clip it is drawn in).
+        double blendedPixels = 0.0;
+        // Areas drawn again over the kept last frame; -1 when the frame was drawn whole.
+        int redrawnAreas = -1;
     };
     const Stats& lastFrame() const;
 

@@ -91,6 +91,47 @@ struct TextLayout {
 };
 
 
+// One draw call of a frame: triangles of one texture (or none) with one blend mode and clip.
+struct DrawCmd {
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    bool clipped = false;
+    SDL_Rect clip{};
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    // Logical screen units the call may touch (its triangles' bounds, a unit wider, inside its
+    // clip and the screen); empty when it touches nothing.
+    SDL_Rect bounds{};
+    // Whether clipping the call leaves the pixels inside the clip as they are unclipped. Not so
+    // for upright textured rectangles: SDL draws those as scaled copies, and a clipped scaled
+    // copy samples its source at other places.
+    bool clipExact = true;
+};
+
+// A frame's draw calls, recorded before any is made, so that the unchanged bottom of the frame
+// can come from the layer drawn earlier. Indices count from their call's first vertex.
+struct DrawList {
+    SDL_Color background{};
+    bool letterboxed = false;
+    int outW = 0, outH = 0;
+    std::vector<DrawCmd> cmds;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    void Reset() {
+        cmds.clear();
+        vertices.clear();
+        indices.clear();
+    }
+    // Same canvas under the calls: output size, background, letterbox.
+    bool SameBase(const DrawList& o) const;
+    // Whether call i of this list draws exactly what call j of `o` draws.
+    bool Same(std::size_t i, const DrawList& o, std::size_t j) const;
+    // How many calls from the first are the same in both lists (at most `limit`).
+    std::size_t CommonPrefix(const DrawList& o, std::size_t limit) const;
+    // Copies the first n calls of `o`.
+    void AssignPrefix(const DrawList& o, std::size_t n);
+};
+
 }  // namespace engine::render_detail
 
 namespace engine {
@@ -116,6 +157,20 @@ struct Renderer::Impl {
     std::vector<ParticleEffect*> worldEffects;
     std::unordered_map<const Text*, TextLayout> layouts;
     std::vector<SDL_Rect> clipStack;
+    // The frame being recorded and the one before it.
+    render_detail::DrawList list, previous;
+    // Two render-target textures of the output's size. The base: the background as the first
+    // `baseCount` calls of `baseList` left it, while the bottom of the frame stays the same. The
+    // layer: the last frame as drawn (`previous` made it); the next frame redraws only where
+    // its calls differ from the last one's.
+    SDL_Texture* baseLayer = nullptr;
+    render_detail::DrawList baseList;
+    std::size_t baseCount = 0;
+    SDL_Texture* layer = nullptr;
+    int layerW = 0, layerH = 0;
+    bool layerValid = false;
+    bool layersEnabled = true;
+    std::vector<SDL_Rect> damage;
     bool ttfStarted = false;  // this renderer holds one TTF_Init
 
     // ---- set-up (Renderer.cpp) ----
@@ -129,7 +184,28 @@ struct Renderer::Impl {
 
     void Quad(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col);
     void QuadPiece(const Affine& m, Rect r, float u0, float v0, float u1, float v1, SDL_Color col);
-    void Flush(SDL_Texture* tex);
+    // Records the batched triangles as one draw call; `blend` for untextured ones. Textured
+    // calls of an opaque picture at full alpha are drawn without blending (the same pixels).
+    void Flush(SDL_Texture* tex, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // Adds the area of a call, inside `clip` (or the screen), to the frame's blended area.
+    void CountBlended(const render_detail::DrawList& l, const render_detail::DrawCmd& cmd, const SDL_Rect* clip);
+    // Makes the calls of `l` on the current target; with `area`, only those touching it, clipped to it.
+    void Submit(const render_detail::DrawList& l, std::size_t from, std::size_t to, const SDL_Rect* area);
+    // Clears the current target to the frame's background (and letterbox bars).
+    void ClearBase(const render_detail::DrawList& l);
+    void DropLayer();
+    // Where the recorded frame differs from the last one (into `damage`); false when it is new
+    // as a whole.
+    bool FindDamage();
+    void AddDamage(const SDL_Rect& r);
+    // Grows the damage over every call from `from` on that cannot be drawn clipped: it is drawn
+    // whole or not at all.
+    void CloseDamage(std::size_t from);
+    // Draws the whole frame directly on the output (scaled or letterboxed outputs).
+    void SubmitDirect();
+    bool EnsureTarget(SDL_Texture*& tex);
+    // Draws the recorded frame: onto the kept last frame where it changed, then to the output.
+    void SubmitFrame();
 
     // ---- images (RenderImage.cpp) ----
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/render/RasterDiskCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UI.h"
 #include "tests/support/EngineFixture.h"
@@ -56,6 +57,7 @@ protected:
         EngineTest::SetUp();
         Screen::SetSize(1080, 1920);
         Assets::SetRoot(SLOTS_SOURCE_DIR "/tests/data");
+        RasterDiskCache::SetFolder({});  // nothing written to the user's cache
         std::string error;
         renderer = Renderer::CreateOffscreen(kW, kH, &error);
         ASSERT_TRUE(renderer) << error;

@@ -1,0 +1,118 @@
+// The renderer keeps the last frame and the unchanged bottom of the frame in textures and draws
+// again only where calls changed. Whatever moves, fades, turns, appears or goes, each frame must
+// have exactly the pixels a renderer drawing it whole from nothing gives.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/RasterDiskCache.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UI.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// One output pixel per logical unit: the size at which the renderer keeps its layers.
+constexpr int kW = 360, kH = 640;
+
+std::vector<Color> Pixels(Renderer& r) {
+    std::vector<Color> out;
+    out.reserve(static_cast<std::size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) out.push_back(r.ReadPixel(x, y));
+    return out;
+}
+
+// Pixels that differ, with the first one's place.
+std::string Differences(const std::vector<Color>& a, const std::vector<Color>& b) {
+    int count = 0, first = -1;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i])) {
+            if (first < 0) first = static_cast<int>(i);
+            ++count;
+        }
+    if (count == 0) return "";
+    return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % kW) + ", " +
+           std::to_string(first / kW) + ")";
+}
+
+class RendererLayersTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetSize(kW, kH);
+        Assets::SetRoot(SLOTS_SOURCE_DIR "/tests/data");
+        RasterDiskCache::SetFolder({});  // nothing written to the user's cache
+        camera = Object::Create("Main Camera")->AddComponent<Camera>();
+        camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1.0f};
+        canvas = Object::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        Assets::SetRoot("assets");
+        EngineTest::TearDown();
+    }
+    Object* Picture(const char* name, Rect r, const char* sprite, Object* parent = nullptr) {
+        Object* o = CreateUIObject(name, parent ? parent : canvas);
+        o->GetComponent<RectTransform>()->Set({0, 0}, {0, 0}, {0, 0}, {r.x, r.y}, {r.width, r.height});
+        if (sprite) o->AddComponent<Image>()->set_sprite(sprite);
+        return o;
+    }
+    // Draws the frame with the kept renderer and with a new one; the pixels must be the same.
+    void ExpectSameAsWhole(Renderer& kept, int frame) {
+        kept.Render();
+        std::string error;
+        auto whole = Renderer::CreateOffscreen(kW, kH, &error);
+        ASSERT_TRUE(whole) << error;
+        whole->Render();
+        EXPECT_EQ(Differences(Pixels(kept), Pixels(*whole)), "") << "frame " << frame;
+        if (kept.lastFrame().redrawnAreas >= 0) ++partialFrames;
+    }
+
+    Camera* camera = nullptr;
+    Object* canvas = nullptr;
+    int partialFrames = 0;
+};
+
+}  // namespace
+
+TEST_F(RendererLayersTest, EveryFrameHasThePixelsOfAWholeRedraw) {
+    Picture("Background", {0, 0, kW, kH}, "ui/stripes.svg");
+    Object* panel = Picture("Panel", {20, 330, 300, 190}, "ui/stripes.svg");
+    panel->GetComponent<Image>()->set_color({1.0f, 0.8f, 0.9f, 0.7f});
+    // A reel: a masked window with a strip moving through it.
+    Object* window = Picture("Window", {40, 100, 277, 151}, nullptr);
+    window->AddComponent<RectMask2D>();
+    Object* strip = Picture("Strip", {0, -40, 277, 233}, "ui/stripes.svg", window);
+    // A frame over part of the window and the panel, and a turning badge.
+    Object* frame = Picture("Frame", {25, 230, 170, 140}, "ui/stripes.svg");
+    frame->GetComponent<Image>()->set_color({1.0f, 1.0f, 1.0f, 0.5f});
+    Object* badge = Picture("Badge", {250, 420, 81, 57}, "ui/stripes.svg");
+    auto* label = Picture("Label", {30, 540, 300, 60}, nullptr)->AddComponent<Text>();
+    label->fontSize = 40;
+    label->set_text("WIN 0");
+    Object* flash = Picture("Flash", {200, 20, 120, 50}, "ui/red.svg");
+    flash->SetActive(false);
+
+    auto kept = Renderer::CreateOffscreen(kW, kH);
+    ASSERT_TRUE(kept);
+    for (int i = 0; i < 14; ++i) {
+        Engine::step(1.0f / 60.0f);
+        RectTransform::Of(strip)->set_anchoredPosition({0.0f, -40.0f + 7.3f * static_cast<float>(i)});
+        badge->set_localRotation(11.0f * static_cast<float>(i % 5));
+        if (i % 4 == 3) label->set_text("WIN " + std::to_string(i * 125));
+        if (i == 6) flash->SetActive(true);
+        if (i == 9) flash->SetActive(false);
+        if (i == 10) panel->GetComponent<Image>()->set_color({1.0f, 0.8f, 0.9f, 0.4f});
+        if (i == 12) camera->backgroundColor = {0.3f, 0.1f, 0.1f, 1.0f};
+        if (i == 12) panel->SetActive(false);
+        ExpectSameAsWhole(*kept, i);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(partialFrames, 6) << "most frames should redraw only where they changed";
+}
