@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Automation.h"
+#include "core/CSBigWin.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSFreeGamePanel.h"
 #include "core/CSReel.h"
@@ -98,6 +99,11 @@ void AddMachineState(json& state) {
     state["lines"] = std::move(lines);
     state["lineShown"] = std::move(shown);
     state["alert"] = AlertOnScreen();
+    const CSBigWin* bigWin = reels->bigWin.get();
+    if (bigWin && bigWin->tier())
+        state["celebration"] = {{"tier", bigWin->tier()->name}, {"amount", bigWin->amount()}};
+    else
+        state["celebration"] = nullptr;
 }
 
 CSWindow ParseWindow(const json& value) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/CSBigWin.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSFindMatchManager.h"
 #include "core/CSReel.h"
@@ -156,10 +157,14 @@ void CSReels::FindPayLines() {
 void CSReels::CalculateResult(const CSPaylineList& paylines) {
     _lastResult = paylines;
     CSFindMatchManager& evaluator = Evaluator();
-    const float lineBet =
-        CSFindMatchManager::LineBet(basePanel ? basePanel->totalBet() : 0, static_cast<int>(lines.size()));
+    const std::int32_t totalBet = basePanel ? basePanel->totalBet() : 0;
+    const float lineBet = CSFindMatchManager::LineBet(totalBet, static_cast<int>(lines.size()));
     const float win = evaluator.WinAmountForPaylines(paylines, lineBet);
-    if (win > 0.0f) PlaySound("Win_1");
+    // A win of many bets is celebrated (with its own sound) before the next spin; a free game
+    // celebrates its total once it ends.
+    const bool celebrated =
+        !_freeGame && win > 0.0f && bigWin && bigWin->Celebrate(win, static_cast<float>(totalBet));
+    if (win > 0.0f && !celebrated) PlaySound("Win_1");
 
     std::function<void()> next;
     const engine::Ref<CSReels> self(this);
@@ -256,7 +261,11 @@ void CSReels::UpdateFreeGamePanel(bool value) {
     if (value) {
         freeGamePanel->set_win(0.0f);
     } else {
-        if (freeGamePanel->win() > 0.0f) ShowAlert(freeGamePanel->win());
+        if (freeGamePanel->win() > 0.0f) {
+            // The celebration shows over the total's alert, which waits beneath it for Collect.
+            if (bigWin && basePanel) bigWin->Celebrate(freeGamePanel->win(), static_cast<float>(basePanel->totalBet()));
+            ShowAlert(freeGamePanel->win());
+        }
         freeGamePanel->set_freeSpins(0);
     }
 }

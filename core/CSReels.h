@@ -12,6 +12,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 
+class CSBigWin;
 class CSBottomPanel;
 class CSReel;
 class CSSymbol;
@@ -39,6 +40,8 @@ public:
     engine::Ref<engine::PageView> scrollView;
     engine::Ref<engine::Object> topPanel;
     CSPart<ICSRewardAlert> rewardAlert;
+    // The celebration of a spin, or a free game's total, of many bets (none: no celebration).
+    engine::Ref<CSBigWin> bigWin;
     std::array<engine::Ref<CSReel>, kColumns> reels;
 
     // Starts a spin when one may start: banks the held win, checks and charges the bet (not

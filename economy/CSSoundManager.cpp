@@ -32,6 +32,7 @@ std::vector<Sound> CSSoundManager::DefaultSounds() {
         {"move", false},      {"reel_spin", true},   {"spin_start", false},    {"reel_stop", false},
         {"spin_stop", false}, {"Win_0", false},      {"Win_1", false},         {"slot_coins", false},
         {"levelup", false},   {"bicycle_wheel", true}, {"card_place", false},
+        {"big_win", false},   {"mega_win", false},     {"epic_win", false},
     };
     std::vector<Sound> list;
     for (const auto& entry : table) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/scenes/BigWin.h"
 #include "app/scenes/Gamble.h"
 #include "app/scenes/AlertKit.h"
 #include "app/scenes/SceneKit.h"
@@ -13,6 +14,7 @@
 #include "app/scenes/Mill.h"
 #include "app/scenes/SaveNotice.h"
 #include "app/scenes/Store.h"
+#include "core/CSBigWinData.h"
 #include "core/CSBottomPanel.h"
 #include "core/CSExpandWild.h"
 #include "core/CSFindMatchManager.h"
@@ -524,6 +526,7 @@ void BuildManagers() {
 
 void BuildMachineScene(const std::string& machine) {
     const CSMachineData data = CSMachineData::Load(CSMachineData::PathFor(Assets::root(), machine), machine);
+    const CSBigWinData bigWins = CSBigWinData::Load(CSBigWinData::PathFor(Assets::root()));
     const MachineKind& kind = KindOf(machine);
     const Look& look = kind.look;
 
@@ -573,6 +576,7 @@ void BuildMachineScene(const std::string& machine) {
     BuildMillGame(canvas, reels, coins);
     BuildMachineJourney(canvas, machine, *kind.journey, data, reels, coins, xp);
     BuildSaveNotice(canvas);
+    BuildBigWin(canvas, machine, bigWins, reels, look.panelTint);
 
     // The coin store, over everything else, opened by the "+" at the end of the coin panel.
     const Ref<CSGameStore> store(scenes::BuildStoreWindow(canvas, coins));

@@ -214,7 +214,7 @@ TEST(CommandLine, BadArgumentsExitWithUsageError) {
 }
 
 // Data the game cannot use ends the run with a message naming the file, never an abort: a
-// missing assets folder, and a machine.json the loader refuses (exit code 3, with the field).
+// missing assets folder, a machine.json or big_wins.json the loader refuses (exit code 3, with the field).
 TEST(CommandLine, UnusableGameDataExitsWithItsMessage) {
     slots_test::TempDir dir;
     const auto assets = dir.path() / "assets";
@@ -231,6 +231,15 @@ TEST(CommandLine, UnusableGameDataExitsWithItsMessage) {
     r = run(assets.string());
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_NE(r.err.find("machine.json: minBet: not valid JSON"), std::string::npos) << r.err;
+    // The big-win steps are checked like the machine's own data.
+    std::filesystem::copy_file(std::filesystem::path(SLOTS_SOURCE_DIR) / "assets" / "machines" / "Zombieland" / "machine.json",
+                               assets / "machines" / "Zombieland" / "machine.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(assets / "big_wins.json") << R"({"tiers": [{"name": "BIG", "multiple": 10, "seconds": 2},
+        {"name": "MEGA", "multiple": 5, "seconds": 4}, {"name": "EPIC", "multiple": 50, "seconds": 6}]})";
+    r = run(assets.string());
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("big_wins.json: tiers[1].multiple: must be above the tier before it"), std::string::npos) << r.err;
 }
 
 namespace files_test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -88,7 +89,14 @@ TEST(MachineEndToEnd, ASpinFromPressToPayoutOnEveryMachine) {
         EXPECT_EQ(Count(sounds, "spin_start"), 1);
         EXPECT_EQ(Count(sounds, "reel_stop"), 5);
         EXPECT_EQ(Count(sounds, "spin_stop"), 1);
-        EXPECT_EQ(Count(sounds, "Win_1"), 1);
+        // A win of ten bets or more is celebrated with its tier's own sound instead.
+        const bool celebrated = !s["celebration"].is_null();
+        if (celebrated) {
+            std::string tier = s["celebration"]["tier"];
+            for (char& c : tier) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(Count(sounds, tier + "_win"), 1);
+        }
+        EXPECT_EQ(Count(sounds, "Win_1"), celebrated ? 0 : 1);
 
         const float win = s["win"].get<float>();
         EXPECT_FLOAT_EQ(win, fiveNines * lineBet);
@@ -98,7 +106,14 @@ TEST(MachineEndToEnd, ASpinFromPressToPayoutOnEveryMachine) {
         std::snprintf(text, sizeof text, "%g", static_cast<double>(win));
         EXPECT_EQ(label["text"], text);
 
-        // The next spin banks the held win, then charges the bet.
+        // Space skips and then closes a celebration; once it has gone the next spin banks the
+        // held win, then charges the bet.
+        if (celebrated) {
+            Ok(d, {{"cmd", "key"}, {"key", "space"}});
+            Ok(d, {{"cmd", "key"}, {"key", "space"}});
+            Ok(d, {{"cmd", "step"}, {"seconds", 0.5}});
+            EXPECT_EQ(State(d)["celebration"], nullptr);
+        }
         Ok(d, {{"cmd", "key"}, {"key", "space"}});
         s = State(d);
         EXPECT_FLOAT_EQ(s["coins"].get<float>(), 5000.0f - 2.0f * static_cast<float>(totalBet) + win);

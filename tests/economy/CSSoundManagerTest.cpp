@@ -40,7 +40,7 @@ TEST_F(CSSoundManagerTest, OneSilentPlayerPerEntryOnTheSurvivingManager) {
     EXPECT_TRUE(manager->gameObject()->persistent());
     const auto players = manager->gameObject()->GetComponents<engine::AudioSource>();
     ASSERT_EQ(players.size(), manager->sounds.size());
-    ASSERT_EQ(players.size(), 11u);
+    ASSERT_EQ(players.size(), 14u);
     for (std::size_t i = 0; i < players.size(); ++i) {
         const Sound& s = manager->sounds[i];
         SCOPED_TRACE(s.name());
@@ -59,7 +59,7 @@ TEST_F(CSSoundManagerTest, ALaterManagerDestroysItsOwnObject) {
     engine::Engine::step(0.0f);
     EXPECT_FALSE(duplicateObject);
     EXPECT_EQ(CSSoundManager::instance.get(), manager);
-    EXPECT_EQ(manager->gameObject()->GetComponents<engine::AudioSource>().size(), 11u);
+    EXPECT_EQ(manager->gameObject()->GetComponents<engine::AudioSource>().size(), 14u);
 }
 
 TEST_F(CSSoundManagerTest, SoundSwitchSilencesPlayButNotStopOrPause) {

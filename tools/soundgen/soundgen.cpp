@@ -361,6 +361,32 @@ Buffer CardPlace() {
     return out;
 }
 
+// Big-win fanfares, one per tier: a rising brass run onto a held major chord under a rain of
+// coin pings. Each tier runs higher and longer, rings more coins and lands a step up in key.
+Buffer BigWinFanfare(int tier) {
+    Noise rng(0x62696730u + static_cast<std::uint32_t>(tier));
+    const double len = 1.4 + 0.35 * tier;
+    const double key = 2.0 * tier;  // BIG in C, MEGA in D, EPIC in E
+    Buffer out(Samples(len));
+    const double run[] = {60, 64, 67, 72, 76, 79, 84, 88};
+    const int notes = 4 + 2 * tier;
+    const double step = 0.08;
+    for (int i = 0; i < notes; ++i)
+        Mix(out, Square(Midi(run[i] + key), 0.14, 0.005, 0.05, 9), Samples(i * step), 0.45, false);
+    const double start = notes * step;
+    for (double note : {72.0, 76.0, 79.0, 84.0}) {
+        Mix(out, Square(Midi(note + key), len - start, 0.01, 0.6, 5), Samples(start), 0.22, false);
+        Mix(out, Bell(Midi(note + key + 12), len - start, 0.35), Samples(start), 0.12, false);
+    }
+    for (int c = 0; c < 10 + 8 * tier; ++c) {
+        const double at = rng.Between(start * 0.5, len - 0.2);
+        Mix(out, Bell(rng.Between(2400.0, 4400.0), 0.15, 0.04), Samples(at), rng.Between(0.08, 0.18), false);
+    }
+    FadeOut(out, 0.15);
+    Normalise(out, 0.85);
+    return out;
+}
+
 struct SoundDef {
     const char* name;
     bool loop;
@@ -380,6 +406,9 @@ const std::vector<SoundDef>& Sounds() {
         {"levelup", false, LevelUp},
         {"bicycle_wheel", true, BicycleWheel},
         {"card_place", false, CardPlace},
+        {"big_win", false, [] { return BigWinFanfare(0); }},
+        {"mega_win", false, [] { return BigWinFanfare(1); }},
+        {"epic_win", false, [] { return BigWinFanfare(2); }},
     };
     return sounds;
 }

@@ -1,0 +1,75 @@
+#include "core/CSBigWinData.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/CSMachineData.h"
+
+using nlohmann::json;
+
+const CSBigWinTier* CSBigWinData::TierFor(float win, float totalBet) const {
+    if (!(totalBet > 0.0f) || !std::isfinite(win)) return nullptr;
+    const CSBigWinTier* reached = nullptr;
+    // In double: 10 x a bet of 0.1-ish steps must not miss a win of exactly ten bets.
+    for (const CSBigWinTier& tier : tiers)
+        if (static_cast<double>(win) >= static_cast<double>(tier.multiple) * static_cast<double>(totalBet)) reached = &tier;
+    return reached;
+}
+
+CSBigWinData CSBigWinData::Parse(std::string_view text, const std::string& fileName) {
+    const auto fail = [&](const std::string& field, const std::string& problem) {
+        return CSMachineDataError(fileName, field, problem);
+    };
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        throw fail("", std::string("not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("tiers")) throw fail("tiers", "missing");
+    const json& list = doc["tiers"];
+    if (!list.is_array() || list.size() != std::size(kTierNames))
+        throw fail("tiers", "must be a list of " + std::to_string(std::size(kTierNames)) + " tiers (BIG, MEGA, EPIC)");
+    CSBigWinData data;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = "tiers[" + std::to_string(i) + "]";
+        const json& item = list[i];
+        if (!item.is_object()) throw fail(at, "must be an object");
+        CSBigWinTier tier;
+        if (!item.contains("name") || !item["name"].is_string()) throw fail(at + ".name", "must be a text");
+        tier.name = item["name"].get<std::string>();
+        if (tier.name != kTierNames[i]) throw fail(at + ".name", std::string("must be \"") + kTierNames[i] + "\"");
+        const auto number = [&](const char* key, double min, double max) {
+            const std::string field = at + "." + key;
+            if (!item.contains(key) || !item[key].is_number()) throw fail(field, "must be a number");
+            const double v = item[key].get<double>();
+            if (!std::isfinite(v) || v < min || v > max) {
+                std::ostringstream range;
+                range << "must be from " << min << " to " << max;
+                throw fail(field, range.str());
+            }
+            return static_cast<float>(v);
+        };
+        tier.multiple = number("multiple", 1.0, kMaxMultiple);
+        tier.seconds = number("seconds", kMinSeconds, kMaxSeconds);
+        if (!data.tiers.empty() && tier.multiple <= data.tiers.back().multiple)
+            throw fail(at + ".multiple", "must be above the tier before it");
+        data.tiers.push_back(std::move(tier));
+    }
+    return data;
+}
+
+CSBigWinData CSBigWinData::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw CSMachineDataError(file.string(), "", "cannot be read");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Parse(text, file.string());
+}
+
+std::filesystem::path CSBigWinData::PathFor(const std::filesystem::path& assetsDir) {
+    return assetsDir / "big_wins.json";
+}
