@@ -74,10 +74,11 @@ void OpenPrivacyPage() {
         {"AdsNote", "Personalised ads are chosen with your advertising id."},
         {"Nothing", "With a switch off, nothing of that kind is sent or written."},
     };
-    float y = 560.0f;
+    // Room for two lines each: a long line wraps instead of shrinking out of reading.
+    float y = 610.0f;
     for (const auto& l : lines) {
-        Label(l.name, panel, l.text, {0.0f, y}, {900.0f, 60.0f}, 36, kGrey, false);
-        y -= 70.0f;
+        Label(l.name, panel, l.text, {0.0f, y}, {900.0f, 78.0f}, 34, kGrey, false);
+        y -= 82.0f;
     }
 
     const auto kept = consent_sdk::LocalConsentDialog::Stored();
