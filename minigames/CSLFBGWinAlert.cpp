@@ -13,9 +13,7 @@ void CSLFBSWinAlert::Appear(std::function<void()> callback) {
         return;
     if (bonusGame) _reward = static_cast<float>(bonusGame->coins());
     if (boardScript) {
-        // A game starts at X1, which multiplies nothing: only a won multiplier is listed.
-        const std::int32_t multiplier = bonusGame ? bonusGame->mulitplier() : 0;
-        boardScript->set_multiplier(multiplier > 1 ? multiplier : 0);
+        boardScript->set_multiplier(bonusGame ? bonusGame->mulitplier() : 0);
         boardScript->set_freeSpins(bonusGame ? bonusGame->freeSpins() : 0);
         boardScript->set_expandWild(CSGameManager::instance && CSGameManager::instance->expandWild);
     }
