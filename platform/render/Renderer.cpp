@@ -167,6 +167,11 @@ bool Renderer::offscreen() const { return impl_->surface != nullptr; }
 SDL_Window* Renderer::window() const { return impl_->window; }
 SDL_Renderer* Renderer::sdlRenderer() const { return impl_->renderer; }
 
+void Renderer::SetLayered(bool on) {
+    impl_->layersEnabled = on;
+    impl_->DropLayer();
+}
+
 void Renderer::ClearCache() {
     impl_->DropLayer();
     impl_->sprites->Clear();
