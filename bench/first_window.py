@@ -10,6 +10,7 @@ start does ("warm"). Each time is from just before the process is started to the
 "First frame shown" log line arrives; the game is then stopped. Prints every time, and the
 minimum, median and maximum of the warm ones."""
 import os
+import selectors
 import shutil
 import statistics
 import subprocess
@@ -50,12 +51,20 @@ def one_start(slots, env, work, i):
     t0 = time.monotonic()
     p = subprocess.Popen([slots, "--verbose", "--data-dir", data, "--assets", os.path.join(ROOT, "assets"),
                           "--sounds", env["SLOTS_SOUNDS"]], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, text=True, env=env)
+                         stderr=subprocess.PIPE, env=env)
     shown = None
-    for line in p.stderr:
-        if "First frame shown" in line:
-            shown = time.monotonic() - t0
-            break
+    # A game that never shows a frame (an older build, a failed start) is given 20 s.
+    pending = ""
+    with selectors.DefaultSelector() as sel:
+        sel.register(p.stderr, selectors.EVENT_READ)
+        while shown is None and time.monotonic() - t0 < 20 and sel.select(timeout=1):
+            chunk = os.read(p.stderr.fileno(), 65536).decode(errors="replace")
+            if not chunk:
+                break
+            pending += chunk
+            if "First frame shown" in pending:
+                shown = time.monotonic() - t0
+            pending = pending[-64:]
     p.terminate()
     try:
         p.wait(timeout=10)
