@@ -1,6 +1,6 @@
 // The load/show state machine of the units, driven through the scripted network.
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,7 +95,8 @@ TEST_F(AdUnitTest, StatusMachineTransitions) {
 TEST_F(AdUnitTest, StatusChangeToTheSameValueIsSilentAndShowingCountsOnce) {
     auto* m = CreateReady();
     auto* unit = m->interstitial();
-    // Shared: the unit still reports its last change (disposed) after the test body has returned.
+    // The unit outlives this body (it is disposed in TearDown, which changes its status
+    // again), so the counter is shared rather than a local the handler would outlive.
     auto events = std::make_shared<int>(0);
     unit->onStatusChanged.Subscribe([events](LoadStatus) { ++*events; });
     log.take();
