@@ -4,11 +4,13 @@
     scripts/readme-screens.py [SLOTS] [OUT_DIR]
 
 SLOTS is the game's executable (default build/app/slots), OUT_DIR where the PNGs go (default
-docs/screens). The lobby and the three machines are drawn by `--screenshot`; the big win needs a
-rigged spin, so it is drawn through the automation driver's `screenshot` command. Every picture
-is rendered at 360 x 640 (the game lays itself out for that size, so nothing is scaled after),
-with a fresh save and a fixed seed. When pngquant or optipng is installed, the files are
-squeezed with it. Run it again when the art changes."""
+docs/screens). The three machines are drawn by `--screenshot`. The lobby goes through the
+automation driver's `screenshot` command after `settle`: its sign-in button shows once the
+sign-in service has started, which no fixed number of stepped seconds promises. The big win
+needs a rigged spin, so it goes through the driver too. Every picture is rendered at 360 x 640
+(the game lays itself out for that size, so nothing is scaled after), with a fresh save and a
+fixed seed. When pngquant or optipng is installed, the files are squeezed with it. Run it
+again when the art changes."""
 import json
 import os
 import shutil
@@ -18,7 +20,7 @@ import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SIZE = "360x640"
-SCENES = {"lobby": "GameLobby", "zombieland": "Zombieland", "luckyfarm": "LuckyFarm", "sevenslots": "SevenSlots"}
+MACHINES = {"zombieland": "Zombieland", "luckyfarm": "LuckyFarm", "sevenslots": "SevenSlots"}
 # Every cell the top symbol: a win of well over 50 bets, an EPIC WIN.
 HUGE = [["Symbol_11"] * 5] * 3
 
@@ -33,8 +35,21 @@ def screenshot(slots, scene, out, data):
                    check=True, stderr=subprocess.DEVNULL)
 
 
+def drive(slots, data, requests):
+    run = subprocess.run(common(slots, data) + ["--automation"], input="\n".join(map(json.dumps, requests)) + "\n",
+                         capture_output=True, text=True, check=True)
+    for request, answer in zip(requests, run.stdout.splitlines()):
+        if not json.loads(answer).get("ok"):
+            raise SystemExit(f"readme-screens: {request['cmd']} failed: {answer}")
+
+
+def lobby(slots, out, data):
+    drive(slots, data, [{"cmd": "load", "scene": "GameLobby"}, {"cmd": "settle"}, {"cmd": "step", "seconds": 2.0},
+                        {"cmd": "screenshot", "file": out}, {"cmd": "quit"}])
+
+
 def big_win(slots, out, data):
-    requests = [
+    drive(slots, data, [
         {"cmd": "load", "scene": "SevenSlots"},
         {"cmd": "set", "coins": 10000, "step": 1},
         {"cmd": "rig", "window": HUGE},
@@ -43,12 +58,7 @@ def big_win(slots, out, data):
         {"cmd": "step", "seconds": 3.0},   # halfway through its count
         {"cmd": "screenshot", "file": out},
         {"cmd": "quit"},
-    ]
-    run = subprocess.run(common(slots, data) + ["--automation"], input="\n".join(map(json.dumps, requests)) + "\n",
-                         capture_output=True, text=True, check=True)
-    for request, answer in zip(requests, run.stdout.splitlines()):
-        if not json.loads(answer).get("ok"):
-            raise SystemExit(f"readme-screens: {request['cmd']} failed: {answer}")
+    ])
 
 
 def squeeze(path):
@@ -65,10 +75,11 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         # Rasters of their own: nothing from another run's cache is drawn.
         os.environ["XDG_CACHE_HOME"] = os.path.join(tmp, "cache")
-        for name, scene in SCENES.items():
+        lobby(slots, os.path.join(out, "lobby.png"), os.path.join(tmp, "lobby"))
+        for name, scene in MACHINES.items():
             screenshot(slots, scene, os.path.join(out, name + ".png"), os.path.join(tmp, name))
         big_win(slots, os.path.join(out, "bigwin.png"), os.path.join(tmp, "bigwin"))
-    for name in list(SCENES) + ["bigwin"]:
+    for name in ["lobby", *MACHINES, "bigwin"]:
         path = os.path.join(out, name + ".png")
         squeeze(path)
         print(f"{path}: {os.path.getsize(path)} bytes")
