@@ -165,6 +165,11 @@ void CSGameSettings::set_level(std::int32_t value) {
     data.level = value;
     Save();
 }
+void CSGameSettings::SetExperience(float xp, std::int32_t level) {
+    data.xp = xp;
+    data.level = level;
+    Save();
+}
 void CSGameSettings::set_selectedTheme(const std::string& value) {
     if (data.selectedTheme == value) return;
     data.selectedTheme = value;

@@ -68,6 +68,8 @@ public:
     void set_xp(float value);
     std::int32_t level() const { return data.level; }
     void set_level(std::int32_t value);
+    // Sets the experience and the level (and whatever else was changed unsaved) in one write.
+    void SetExperience(float xp, std::int32_t level);
     const std::string& selectedTheme() const { return data.selectedTheme; }
     void set_selectedTheme(const std::string& value);
     std::int32_t zombielandBetStep() const { return data.zombielandBetStep; }

@@ -225,6 +225,11 @@ inline nlohmann::json Ok(Driver& d, const nlohmann::json& request) {
     return a;
 }
 inline nlohmann::json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
+// The coins the machine's label comes to rest on: the bank less the rewards already banked
+// that wait for their alert's Collect.
+inline double ShownCoins(const nlohmann::json& state) {
+    return state.value("coins", 0.0) - state.value("heldCoins", 0.0);
+}
 inline nlohmann::json Find(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "find"}, {"path", path}})["object"]; }
 
 // Waiting for the game's worker threads (web requests, the services' start-up check) while
