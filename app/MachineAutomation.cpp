@@ -71,6 +71,8 @@ void AddMachineState(json& state) {
         state["coins"] = s->exactCoins();
         state["level"] = s->level();
         state["xp"] = s->xp();
+        // Why the last save failed, as the player is told; empty while saving works.
+        state["saveProblem"] = s->saveProblem();
     }
     CSReels* reels = Machine();
     if (!reels) return;

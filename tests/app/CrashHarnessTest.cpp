@@ -21,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,15 @@ private:
     std::string buffer_;
 };
 
+// The first line of the game's log that says a file could not be written (a full disk, say),
+// or "": a run whose saves failed cannot tell what a kill did.
+std::string FailedWrite(const std::filesystem::path& stderrFile) {
+    std::istringstream log(slots_test::ReadFile(stderrFile));
+    for (std::string line; std::getline(log, line);)
+        if (line.find("cannot write") != std::string::npos) return line;
+    return "";
+}
+
 // Files in the data folder whose name holds `part`.
 std::vector<std::string> Named(const std::filesystem::path& data, const std::string& part) {
     std::vector<std::string> found;
@@ -237,10 +247,13 @@ TEST(CrashHarness, SavesSurviveSigkillAtRandomMoments) {
         if (kill == kills) break;
         // Every loop starts from the same record, so its requests alone say what it saved.
         Saved start{0, 1, 0};
-        ASSERT_TRUE(game.Ask({{"cmd", "set"}, {"coins", 0}, {"step", 1}}).value("ok", false));
+        const json set = game.Ask({{"cmd", "set"}, {"coins", 0}, {"step", 1}});
+        ASSERT_TRUE(set.value("ok", false));
+        ASSERT_EQ(set["state"].value("saveProblem", ""), "") << "the game cannot save, so no kill can be checked";
         ASSERT_EQ(game.Ask({{"cmd", "prefs"}, {"key", "crash"}, {"int", 0}})["value"], 0);
         const int answered =
             game.SaveUntilKilled(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(random)));
+        ASSERT_EQ(FailedWrite(dir.path() / "stderr"), "") << "the game could not save before kill " << kill;
         Saved s = start;
         for (int j = 1; j <= answered; ++j) s = After(s, j);
         last = s;
@@ -273,6 +286,9 @@ Found Look(Game& game, const std::filesystem::path& data) {
     const json state = game.Ask({{"cmd", "state"}})["state"];
     EXPECT_TRUE(state.is_object());
     if (!state.is_object()) return f;
+    const std::string problem = state.value("saveProblem", "");
+    EXPECT_EQ(problem, "") << "the game cannot save, so no kill can be checked";
+    if (!problem.empty()) return f;
     EXPECT_TRUE(state["store"]["pending"].empty()) << state["store"].dump();
     f.coins = state["coins"].get<float>();
     f.owed = state["lobby"].value("wheelPrize", json());
@@ -359,7 +375,9 @@ TEST(CrashHarness, LobbyPrizesAndPurchasesArePaidOnceThroughSigkill) {
         // Every period starts from no coins (set on a machine), so that the sums stay exact in a
         // float and far from any ceiling.
         ASSERT_TRUE(game.Ask({{"cmd", "load"}, {"scene", "Zombieland"}}).value("ok", false));
-        ASSERT_TRUE(game.Ask({{"cmd", "set"}, {"coins", 0}}).value("ok", false));
+        const json set = game.Ask({{"cmd", "set"}, {"coins", 0}});
+        ASSERT_TRUE(set.value("ok", false));
+        ASSERT_EQ(set["state"].value("saveProblem", ""), "") << "the game cannot save, so no kill can be checked";
         const engine::DateTime at(first.Ticks() + period * 25 * kHourTicks, engine::DateTimeKind::Local);
         const int sector = period % CSBonusWheel::kSectors;
         const int days = static_cast<int>((at.Ticks() - before.record.installDate.Ticks()) / (24 * kHourTicks));
@@ -387,6 +405,7 @@ TEST(CrashHarness, LobbyPrizesAndPurchasesArePaidOnceThroughSigkill) {
             ++killedIn[in];
         }
 
+        ASSERT_EQ(FailedWrite(dir.path() / "stderr"), "") << "the game could not save";
         Game next(data, "GameLobby");
         const Found after = Look(next, data);
         ASSERT_FALSE(HasFailure()) << slots_test::ReadFile(dir.path() / "stderr");
@@ -467,11 +486,13 @@ std::vector<json> MachinePlay() {
 }
 
 // What a state shows as won: the coins on the label, a running free game's total and the reward
-// of the alert on screen. The win held on the bet panel is the last spin's and may be lost.
-double SeenWon(const json& state) {
+// of the alert on screen, unless it is fading out after its Collect (the label counts it in).
+// The win held on the bet panel is the last spin's and may be lost.
+double SeenWon(const json& state, const std::set<std::string>& collected) {
     double won = slots_test::ShownCoins(state);
     if (state.value("freeGame", false)) won += state.value("freeGameWin", 0.0);
-    if (state["alert"].is_object()) won += state["alert"].value("reward", 0.0);
+    if (state["alert"].is_object() && !collected.contains(state["alert"].value("name", "")))
+        won += state["alert"].value("reward", 0.0);
     return won;
 }
 
@@ -508,13 +529,21 @@ TEST(CrashHarness, MachineRewardsSurviveSigkill) {
             }
             game.Play(script, std::uniform_real_distribution<double>(0.0, duration)(random), &times, &answers);
         }
+        ASSERT_EQ(FailedWrite(dir.path() / "stderr"), "") << "the game could not save";
         double seen = 0.0;
         bool charged = false;
-        for (const json& a : answers)
-            if (a.contains("state")) {
-                seen = SeenWon(a["state"]);
+        if (answers.size() > 1) {
+            ASSERT_EQ(answers[1]["state"].value("saveProblem", ""), "") << "the game cannot save, so no kill can be checked";
+        }
+        std::set<std::string> collected;  // alerts whose Collect has been tapped
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            const std::string path = script[i].value("path", "");
+            if (path.ends_with(kAlertCollect)) collected.insert(path.substr(14, path.find('/', 14) - 14));
+            if (answers[i].contains("state") && script[i]["cmd"] == "state") {
+                seen = SeenWon(answers[i]["state"], collected);
                 charged = true;
             }
+        }
         Game next(data, "SevenSlots");
         const json state = next.Ask({{"cmd", "state"}})["state"];
         ASSERT_TRUE(state.is_object()) << slots_test::ReadFile(dir.path() / "stderr");

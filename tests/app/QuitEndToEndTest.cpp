@@ -63,7 +63,9 @@ void End(Driver& d, Quit how) {
 // Coins saved in `data`, as the next start reads them.
 double SavedCoins(const std::string& data) {
     Driver next({"--data-dir", data});
-    const double coins = State(next)["coins"];
+    const json state = State(next);
+    EXPECT_TRUE(state.is_object()) << "the next start did not answer\n" << next.stderrText();
+    const double coins = state.is_object() ? state.value("coins", 0.0) : -1.0;
     Ok(next, {{"cmd", "quit"}});
     EXPECT_EQ(next.Finish(), 0);
     return coins;
@@ -221,6 +223,7 @@ TEST(QuitEndToEnd, EveryOrderlyQuitBanksTheHeldWinAndWaitingRewards) {
         {
             Driver d({"--data-dir", data.path().string()});
             expected = c.hold(d);
+            ASSERT_EQ(State(d).value("saveProblem", ""), "") << "the game cannot save in " << data.path();
             End(d, c.how);
         }
         EXPECT_EQ(SavedCoins(data.path().string()), expected);
