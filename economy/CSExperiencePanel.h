@@ -12,7 +12,8 @@
 // The experience bar and level number. Experience is counted inside the current level against
 // a threshold that grows with the level; the saved record changes at once, the bar, level and
 // percentage then replay the change over one second, and the level-up alert shows once at the
-// end of a replay that passed a level.
+// end of a replay that passed a level (also for a level a later replay cut short). A level's
+// reward is banked in the same write as the level.
 class CSExperiencePanel : public engine::Component {
 public:
     // The bar's frame; its width at creation is the full bar width.
