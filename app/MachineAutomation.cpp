@@ -71,6 +71,8 @@ void AddMachineState(json& state) {
         state["coins"] = s->exactCoins();
         state["level"] = s->level();
         state["xp"] = s->xp();
+        // Why the last save failed, as the player is told; empty while saving works.
+        state["saveProblem"] = s->saveProblem();
     }
     CSReels* reels = Machine();
     if (!reels) return;
@@ -79,6 +81,8 @@ void AddMachineState(json& state) {
     state["totalBet"] = panel ? panel->totalBet() : 0;
     state["step"] = panel ? panel->step() : 0;
     state["win"] = panel ? panel->win() : 0.0f;
+    // Coins already banked that the coin label leaves out until an alert's Collect shows them.
+    state["heldCoins"] = panel && panel->coins ? panel->coins->held() : 0.0;
     state["window"] = Window(*reels);
     state["spinning"] = reels->isSpinning();
     state["enable"] = reels->enable();

@@ -36,6 +36,9 @@ engine::Tween CSReel::Animate(std::function<void()> callback) {
     _travelled = 0.0f;
     _rigging = _rig;
     _rig.reset();
+    if (!_rigging && _reelRandom)
+        _rigging = std::array<CSSymbolType, 3>{_reelRandom->SmartRandomSymbol(), _reelRandom->SmartRandomSymbol(),
+                                               _reelRandom->SmartRandomSymbol()};
     const engine::Ref<CSReel> self(this);
     return engine::Tweens::value(gameObject(), 0.0f, 1.0f, kDuration)
         .setDelay(kColumnDelay * static_cast<float>(_column))
@@ -73,6 +76,14 @@ void CSReel::Roll(float travel) {
         }
     }
     _travelled = travel;
+}
+
+void CSReel::Land() {
+    if (!_rigging) return;
+    engine::Tweens::cancel(gameObject());
+    for (int row = 0; row < 3; ++row)
+        if (CSSymbol* tile = _symbols[static_cast<std::size_t>(row)].get()) tile->SetType((*_rigging)[static_cast<std::size_t>(row)]);
+    _rigging.reset();
 }
 
 CSSymbolType CSReel::WeightedDraw(int row) const {

@@ -34,12 +34,17 @@ public:
     void StartWithSize(engine::Vec2 tile, int column);
 
     // Six rolls over 2.5 s, starting 0.1 s x column from now, easing in and out; then plays
-    // "reel_stop" and runs `callback`. During the last roll each window tile takes one weighted
-    // draw; those are the kinds shown when the reel stops.
+    // "reel_stop" and runs `callback`. The window's three kinds are drawn (weighted) as the
+    // spin starts, so its result is decided from then on; the last roll shows them.
     engine::Tween Animate(std::function<void()> callback);
 
     // The kinds rows 0 ... 2 must land on in the next Animate instead of weighted draws.
     void RigNextSpin(const std::array<CSSymbolType, 3>& kinds) { _rig = kinds; }
+    // While a spin runs: the kinds rows 0 ... 2 land on, drawn as it started.
+    const std::optional<std::array<CSSymbolType, 3>>& landing() const { return _rigging; }
+    // Ends a running spin at once on its landing kinds, without the stop sound or callback
+    // (the game is quitting and pays the spin's result itself).
+    void Land();
 
     CSSymbol* operator[](int row) const;
     void Set(int row, CSSymbol* tile);

@@ -170,6 +170,14 @@ bool CSIAPManager::Credit(CSPurchaseJournal::Entry& entry, const CSIAPProduct& r
         return false;
     }
     purchases::Checkpoint("journal-crediting");
+    // Kept beside the balance too, so that losing both copies of the journal cannot make a
+    // redelivered transaction look new.
+    if (!settings->NotePurchaseCredit({entry.transactionId, exactBefore, exactBefore + record.coins})) {
+        entry.state = CSPurchaseJournal::State::Pending;
+        _journal.Save();
+        return false;
+    }
+    purchases::Checkpoint("credit-noted");
     // Written through the record directly, to know whether the save succeeded.
     settings->SetExactCoinsUnsaved(exactBefore + record.coins);
     if (!settings->Save()) {
@@ -214,6 +222,24 @@ void CSIAPManager::ResumeJournal() {
     if (changed) _journal.Save();
 }
 
+bool CSIAPManager::CreditedBeforeTheJournalWasLost(const std::string& transactionId, const std::string& productId) {
+    CSGameSettings* settings = CSGameSettings::instance.get();
+    const CSGameSettings::PurchaseCredit* noted = settings ? settings->FindPurchaseCredit(transactionId) : nullptr;
+    if (!noted) return false;
+    // The journal's own rule: the saved balance still at its value before the credit means the
+    // process died before the coins were saved.
+    const float before = static_cast<float>(noted->balanceBefore);
+    if (settings->coins() == before && before != static_cast<float>(noted->balanceAfter)) return false;
+    engine::Debug::LogWarning("Purchase " + transactionId + " is not in the journal, but the saved balance beside it "
+                              "says it was credited; not credited again");
+    CSPurchaseJournal::Entry& entry = _journal.Add(transactionId, productId);
+    entry.state = CSPurchaseJournal::State::Done;
+    entry.balanceBefore = before;
+    entry.balanceAfter = static_cast<float>(noted->balanceAfter);
+    _journal.Save();
+    return true;
+}
+
 purchases::PurchaseProcessingResult CSIAPManager::ProcessPurchase(const purchases::PurchaseEventArgs& e) {
     using purchases::PurchaseProcessingResult;
     const purchases::Product& product = e.purchasedProduct;
@@ -225,6 +251,7 @@ purchases::PurchaseProcessingResult CSIAPManager::ProcessPurchase(const purchase
     }
     CSPurchaseJournal::Entry* entry = _journal.Find(product.transactionID);
     if (entry && entry->state == CSPurchaseJournal::State::Done) return PurchaseProcessingResult::Complete;
+    if (!entry && CreditedBeforeTheJournalWasLost(product.transactionID, id)) return PurchaseProcessingResult::Complete;
     if (!entry) {
         entry = &_journal.Add(product.transactionID, id);
         if (!_journal.Save()) {

@@ -58,6 +58,9 @@ public:
 
 private:
     class Listener;
+    // A transaction the journal does not list that "coins.json" says was credited (the journal
+    // and its backup were both lost): journalled as done.
+    bool CreditedBeforeTheJournalWasLost(const std::string& transactionId, const std::string& productId);
     // Credits a journalled purchase to the saved record and marks it done; false (still
     // pending) when the record could not be saved.
     bool Credit(CSPurchaseJournal::Entry& entry, const CSIAPProduct& record);

@@ -213,7 +213,25 @@ void CSAlertRewardAnim::AppearWithReward(float reward, std::function<void()> cal
         }))
         return;
     _reward = reward;
+    _credited = false;
     Appear(std::move(callback));
+}
+
+void CSAlertRewardAnim::AppearCredited(float reward, std::function<void()> callback) {
+    const engine::Ref<CSAlertRewardAnim> turn(this);
+    if (WaitForTurn([turn, reward, callback] {
+            if (turn) turn->AppearCredited(reward, callback);
+        }))
+        return;
+    _reward = reward;
+    _credited = true;
+    Appear(std::move(callback));
+}
+
+bool CSAlertRewardAnim::Credit(float coins) {
+    if (!coinPanel || !(coins > 0.0f)) return false;
+    coinPanel->Hold(coins);
+    return true;
 }
 
 void CSAlertRewardAnim::ScaleActionCompleted() {
@@ -226,7 +244,11 @@ void CSAlertRewardAnim::AnimateRewardCoins(float from, float to) {
 }
 
 void CSAlertRewardAnim::AddCoins() {
-    if (coinPanel && _reward > 0.0f) coinPanel->AddWithAnimation(_reward, 1.0f);
+    if (!coinPanel || _reward <= 0.0f) return;
+    if (_credited)
+        coinPanel->Release(_reward, 1.0f);
+    else
+        coinPanel->AddWithAnimation(_reward, 1.0f);
 }
 
 void CSAlertRewardAnim::OnCollect() {
@@ -239,7 +261,7 @@ void CSAlertRewardAnim::OnCollect() {
 void CSAlertRewardAnim::SettleOnQuit() {
     if (_closing || !_active) return;
     _closing = true;
-    if (coinPanel && _reward > 0.0f) coinPanel->Add(_reward, false);
+    if (!_credited && coinPanel && _reward > 0.0f) coinPanel->Add(_reward, false);
 }
 
 void CSAlertRewardAnim::OnDouble() {
@@ -250,6 +272,8 @@ void CSAlertRewardAnim::OnDouble() {
     ads->ShowRewardedVideo([self](bool watched) {
         // A video that ends after the alert was collected doubles nothing.
         if (!watched || !self || self->_closing || !self->_active) return;
+        // A credited reward's second half is banked the moment it is won, like the first.
+        if (self->_credited && !self->Credit(self->_reward)) return;
         self->AnimateRewardCoins(self->_reward, 2.0f * self->_reward);
         self->_reward = 2.0f * self->_reward;
         self->EnableShareButton(true);

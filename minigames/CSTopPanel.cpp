@@ -93,15 +93,19 @@ void CSTopPanel::BankHeldWins() {
     for (const CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>(true))
         if (gamble->isOpen()) atStake = true;
     if (CSBottomPanel* panel = reels->basePanel.get(); panel && !atStake) panel->BankHeldWin();
-    if (reels->freeGame() && reels->freeGamePanel && coinPanel) {
+    // A running free game's total is banked already, spin by spin: the label shows it now.
+    if (reels->freeGame() && reels->freeGamePanel) {
         const float total = reels->freeGamePanel->win();
-        if (total > 0.0f) coinPanel->set_bank(coinPanel->bank() + total);
+        if (CSBottomPanel* panel = reels->basePanel.get(); panel && panel->coins && total > 0.0f)
+            panel->coins->Release(total, 0.0f);
         reels->freeGamePanel->set_win(0.0f);
     }
 }
 
 void CSTopPanel::OnApplicationQuit() {
-    // The gamble and its alert first: they clear the held win they have at stake or pay.
+    // A spin under way first: its result is paid as its evaluation would pay it.
+    if (reels) reels->SettleSpinOnQuit();
+    // The gamble and its alert next: they clear the held win they have at stake or pay.
     for (CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>(true)) gamble->SettleOnQuit();
     for (CSAlert* alert : engine::FindObjectsOfType<CSAlert>(true)) alert->SettleOnQuit();
     BankHeldWins();

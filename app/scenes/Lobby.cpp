@@ -9,6 +9,7 @@
 #include "app/scenes/LobbyLogin.h"
 #include "app/scenes/LobbyWheel.h"
 #include "app/scenes/Machines.h"
+#include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Store.h"
 #include "economy/CSBankCoinPanel.h"
@@ -241,6 +242,8 @@ void BuildLobby() {
     BuildPresent(canvas, data, coins);
     BuildLobbyWheelButton(canvas, lobby);
     BuildLobbyLoginButton(canvas);
+    // Told here too when progress cannot be saved (a full disk, a read-only folder).
+    BuildSaveNotice(canvas);
 
     lobby->wheel = BuildWheelWindow(canvas, data, coins);
 

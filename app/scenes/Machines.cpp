@@ -413,8 +413,12 @@ void BuildAlerts(Object* canvas, const MachineKind& kind, CSReels* reels, CSBank
     level->rewardLabel = AddRewardLabel(parts.panel);
     AddRewardButtons(parts.panel, level);
     const Ref<CSLevelUpAlert> levelRef(level);
+    // A level's reward is banked with the level; the alert shows it when its turn comes.
+    xp->creditLevel = [levelRef](std::int32_t reached) {
+        if (levelRef) levelRef->CreditLevel(reached);
+    };
     xp->alert = [levelRef](std::int32_t reached) {
-        if (levelRef) levelRef->Appear(reached, nullptr);
+        if (levelRef) levelRef->AppearCredited(reached, nullptr);
     };
 
     // The theme's bonus.

@@ -111,15 +111,21 @@ TEST(StoreEndToEnd, APaymentAnsweredAfterASceneSwitchIsCreditedAndShown) {
 }
 
 // The process is killed (SIGKILL) at each step between the payment's approval and the done
-// mark; the next start credits the pack exactly once and leaves nothing pending.
+// mark, and the journal then damaged (one copy, or both); the next start credits the pack
+// exactly once and leaves nothing pending.
 TEST(StoreEndToEnd, APurchaseKilledAtAnyStepIsCreditedExactlyOnceAfterTheNextStart) {
+    enum Damage { kNone, kMistype, kBoth };
+    const char* const damageNames[] = {"", ", journal mistyped", ", journal and backup both damaged"};
     const struct {
         const char* step;
-        bool mistype;  // then one field of the journal file is mistyped
-    } kills[] = {{"store-approved", false}, {"journal-pending", false}, {"journal-crediting", false},
-                 {"coins-saved", false},    {"journal-done", false},    {"journal-done", true}};
-    for (const auto& [step, mistype] : kills) {
-        SCOPED_TRACE(std::string(step) + (mistype ? ", journal damaged" : ""));
+        Damage damage;  // done to the journal after the kill
+    } kills[] = {{"store-approved", kNone},    {"journal-pending", kNone},   {"journal-crediting", kNone},
+                 {"credit-noted", kNone},      {"coins-saved", kNone},       {"journal-done", kNone},
+                 {"journal-done", kMistype},   {"journal-crediting", kBoth}, {"credit-noted", kBoth},
+                 {"coins-saved", kBoth},       {"journal-done", kBoth}};
+    for (const auto& [step, damage] : kills) {
+        SCOPED_TRACE(std::string(step) + damageNames[damage]);
+        const bool mistype = damage == kMistype;
         slots_test::TempDir data;
         const std::vector<std::string> args{"--data-dir", data.path().string()};
         {
@@ -145,6 +151,9 @@ TEST(StoreEndToEnd, APurchaseKilledAtAnyStepIsCreditedExactlyOnceAfterTheNextSta
             text.replace(at, 6, "\"dnoe\"");
             std::ofstream(data.path() / "purchases.json") << text;
         }
+        if (damage == kBoth)
+            for (const char* name : {"purchases.json", "purchases.json.backup"})
+                std::ofstream(data.path() / name) << "{\"purchases\": [{\"transactionId\": ";
         for (int start = 0; start < 2; ++start) {
             SCOPED_TRACE("start " + std::to_string(start + 2));
             Driver next(args);
