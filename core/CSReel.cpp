@@ -8,7 +8,7 @@
 #include "platform/ui/RectTransform.h"
 
 CSReel::CSReel(const CSReel& other)
-    : Cloneable<CSReel>(other), symbol(other.symbol), symbolEnabled(other.symbolEnabled) {}
+    : Cloneable<CSReel>(other), symbol(other.symbol), symbolEnabled(other.symbolEnabled), motionBlur(other.motionBlur) {}
 
 void CSReel::StartWithSize(engine::Vec2 tile, int column) {
     _tileSize = tile;
@@ -80,7 +80,7 @@ void CSReel::Roll(float travel) {
     // The eased motion's speed, as a share of its top speed, is 2 sqrt(v (1 - v)) at progress v:
     // above one half the passing tiles blur. Only the look changes: no draw, no timing.
     const float v = _totalTravel > 0.0f ? std::clamp(travel / _totalTravel, 0.0f, 1.0f) : 0.0f;
-    SetBlurred(v * (1.0f - v) > 1.0f / 16.0f);
+    SetBlurred(motionBlur && v * (1.0f - v) > 1.0f / 16.0f);
 }
 
 void CSReel::SetBlurred(bool value) {

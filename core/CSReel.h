@@ -25,6 +25,8 @@ public:
     engine::Ref<CSSymbol> symbol;
     // Which weight entries may come up on which column: [entry][column].
     CS2DBoolArray symbolEnabled;
+    // Passing tiles blur at speed (off: they stay sharp all the way).
+    bool motionBlur = true;
 
     CSReel() = default;
     CSReel(const CSReel& other);
