@@ -50,6 +50,8 @@ void CSReelsAnticipation::Update() {
         }
     } else {
         _played = false;
+        // Between spins with every light out there is nothing to do.
+        if (std::all_of(_level.begin(), _level.end(), [](float l) { return l <= 0.0f; })) return;
     }
     const bool suspense = scatters >= kScatters && std::any_of(turning.begin(), turning.end(), [](bool t) { return t; });
     if (suspense && !_played) {
