@@ -25,6 +25,8 @@ public:
     engine::Ref<CSSymbol> symbol;
     // Which weight entries may come up on which column: [entry][column].
     CS2DBoolArray symbolEnabled;
+    // Passing tiles blur at speed (off: they stay sharp all the way).
+    bool motionBlur = true;
 
     CSReel() = default;
     CSReel(const CSReel& other);
@@ -49,6 +51,11 @@ public:
     CSSymbol* operator[](int row) const;
     void Set(int row, CSSymbol* tile);
 
+    // The reel's motion, from Animate until it lands (its start delay included).
+    bool spinning() const { return _spinning; }
+    // The tiles are drawn blurred: the reel runs at more than half its top speed.
+    bool blurred() const { return _blurred; }
+
     int column() const { return _column; }
     int count() const { return _count; }
     engine::Vec2 tileSize() const { return _tileSize; }
@@ -56,6 +63,7 @@ public:
 
 private:
     void Roll(float travel);
+    void SetBlurred(bool value);
     CSSymbolType WeightedDraw(int row) const;
 
     engine::Vec2 _tileSize;
@@ -67,6 +75,8 @@ private:
     // Motion state of the running spin.
     float _travelled = 0.0f;
     float _totalTravel = 0.0f;
+    bool _spinning = false;
+    bool _blurred = false;
     std::optional<std::array<CSSymbolType, 3>> _rig;
     std::optional<std::array<CSSymbolType, 3>> _rigging;
 };

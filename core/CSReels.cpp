@@ -166,7 +166,11 @@ void CSReels::CalculateResult(const CSPaylineList& paylines) {
     // celebrates its total once it ends.
     const bool celebrated =
         !_freeGame && win > 0.0f && bigWin && bigWin->Celebrate(win, static_cast<float>(totalBet));
-    if (win > 0.0f && !celebrated) PlaySound("Win_1");
+    // Below a celebration, the win's size picks its sound (small, medium, large).
+    if (win > 0.0f && !celebrated) {
+        const std::string sound = bigWin ? bigWin->data.WinSoundFor(win, static_cast<float>(totalBet)) : "Win_1";
+        PlaySound(sound.c_str());
+    }
 
     std::function<void()> next;
     const engine::Ref<CSReels> self(this);

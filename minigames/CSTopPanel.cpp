@@ -124,7 +124,7 @@ void CSLFTopPanel::OnInfo() {
     if (info) info->Appear(0.75f);
 }
 
-void CSZLTopPanel::OnSettings() {
+void CSTopPanel::OnSettings() {
     if (settings) settings->Appear();
 }
 

@@ -30,6 +30,8 @@ public:
     // button.
     engine::Ref<CSReels> reels;
     engine::Ref<engine::Button> lobbyButton;
+    // The sound, music and volume settings, opened from every machine's panel.
+    engine::Ref<CSSettingsPanel> settings;
 
     // The free-coins amount: the remote value, or the default.
     std::int32_t rewardedCoinAmount() const;
@@ -41,6 +43,7 @@ public:
     void WatchRewarded();
     void AddCoins(float coins);
     void AddXPValue(float value);
+    void OnSettings();
     // Back to the lobby through `sceneName` (the machine's loading scene): banks the held win
     // and a running free game's total, stops the reel sound. Ignored while the machine is busy.
     virtual void OnLobby(const std::string& sceneName);
@@ -72,11 +75,7 @@ public:
     void OnInfo();
 };
 
-class CSZLTopPanel : public CSLFTopPanel {
-public:
-    engine::Ref<CSSettingsPanel> settings;
-    void OnSettings();
-};
+class CSZLTopPanel : public CSLFTopPanel {};
 
 class CSCSTopPanel : public CSTopPanel {
 public:

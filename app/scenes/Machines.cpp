@@ -30,6 +30,7 @@
 #include "economy/CSBankCoinPanel.h"
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
+#include "core/CSReelsAnticipation.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSGameStore.h"
 #include "economy/CSSoundManager.h"
@@ -290,6 +291,9 @@ CSReels* BuildReels(Object* canvas, const MachineKind& kind, const CSMachineData
     reels->lines = data.lines;
     reelsObject->AddComponent<CSReelsAnimation>();
     reelsObject->AddComponent<CSExpandWild>();
+    auto* anticipation = reelsObject->AddComponent<CSReelsAnticipation>();
+    anticipation->glowSprite = "ui/reel_glow.svg";
+    anticipation->glowColor = kind.look.titleColor;
     auto* autoSpin = reelsObject->AddComponent<CSReelAutoSpin>();
     autoSpin->normalSprite = "ui/button_stop.svg";
     autoSpin->state.pressedSprite = "ui/button_stop.svg";
