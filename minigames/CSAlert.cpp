@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "economy/CSCoinsGained.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSUtilities.h"
@@ -222,11 +223,17 @@ void CSAlertRewardAnim::ScaleActionCompleted() {
 }
 
 void CSAlertRewardAnim::AnimateRewardCoins(float from, float to) {
-    if (rewardLabel) CSUtilities::LabelAction(rewardLabel.get(), from, to, 1.0f, true, false);
+    if (rewardLabel) CSUtilities::LabelAction(rewardLabel.get(), from, to, 1.0f, true, true);
 }
 
 void CSAlertRewardAnim::AddCoins() {
-    if (coinPanel && _reward > 0.0f) coinPanel->AddWithAnimation(_reward, 1.0f);
+    if (!coinPanel || !(_reward > 0.0f)) return;
+    // The coins fly from the amount on the board into the counter, which counts up as long as
+    // they fly (a second without an effect), and "+N coins" stays where they were paid.
+    engine::RectTransform* from = rewardLabel ? engine::RectTransform::Of(rewardLabel->gameObject()) : nullptr;
+    const float flight = from ? coinPanel->AddParticle(from) : 0.0f;
+    coinPanel->AddWithAnimation(_reward, flight > 0.0f ? flight : 1.0f);
+    CSCoinsGained::Show(_reward, from);
 }
 
 void CSAlertRewardAnim::OnCollect() {

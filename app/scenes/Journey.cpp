@@ -325,7 +325,7 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const Journ
     free->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
     AddImage("Video", free->gameObject(), "ui/button_video.svg", {-62.0f, 3.0f}, {64.0f, 64.0f}, false);
     // The scene's text, kept until the remote values are ready: the panel's own amount.
-    const std::string offer = "Get +" + std::to_string(panel->defaultRewardedCoinsAmount) + " coins";
+    const std::string offer = CSTopPanel::OfferText(panel->defaultRewardedCoinsAmount);
     panel->_getCoinText = AddLabel("Text", free->gameObject(), offer, {28.0f, 3.0f}, {124.0f, 70.0f}, 28);
 
     kind.addTopButtons(canvas, top, panel, BuildInfoPage(canvas, kind, data));

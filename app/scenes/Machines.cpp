@@ -122,6 +122,7 @@ CSBankCoinPanel* BuildCoins(Object* top) {
     bank->text = label;
     bank->coinIcon = RectTransform::Of(icon->gameObject());
     bank->formatText = true;
+    bank->particle = scenes::CoinFlight();
     return bank;
 }
 

@@ -159,7 +159,7 @@ TEST(GambleEndToEnd, EqualRankLosesAndCollectPaysThroughTheAlert) {
     s = State(d);
     EXPECT_FALSE(s.contains("gamble"));
     EXPECT_EQ(s["coins"], 5000);
-    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/GambleAlert/Reward"}})["object"]["text"], "<sprite=0> 100");
+    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/GambleAlert/Reward"}})["object"]["text"], "<sprite=0> $100");
     EXPECT_EQ(Tap(d, "Canvas/GambleAlert/Collect"), 1);
     Ok(d, {{"cmd", "step"}, {"seconds", 1.2}});
     EXPECT_EQ(State(d)["coins"], 5100);

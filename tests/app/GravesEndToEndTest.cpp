@@ -117,7 +117,7 @@ TEST(GravesEndToEnd, ThreeGravesOf2000Pay6000AndStartFiveFreeSpinsAtMultiplierOn
     s = State(d);
     ASSERT_EQ(s["alert"], json({{"name", "GravesWinAlert"}, {"reward", 6000}}));
     Step(d, 1.6);
-    EXPECT_EQ(Find(d, kBoard + "Reward")["text"], "<sprite=0> 6000");
+    EXPECT_EQ(Find(d, kBoard + "Reward")["text"], "<sprite=0> $6K");
     EXPECT_EQ(Find(d, kBoard + "FreeSpins/Text")["text"], "5");
     EXPECT_EQ(Find(d, kBoard + "Multiplier")["active"], false) << "a multiplier of 0 is not shown";
     EXPECT_FALSE(State(d).contains("graves")) << "the graves have slid out";

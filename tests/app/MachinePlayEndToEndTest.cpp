@@ -231,7 +231,7 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_EQ(State(d)["spinning"], false);
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), coinsUnderAlert);
     Step(d, 1.6);
-    EXPECT_EQ(Find(d, board + "Reward")["text"], "<sprite=0> 2500") << "the coins have counted up";
+    EXPECT_EQ(Find(d, board + "Reward")["text"], "<sprite=0> $2.50K") << "the coins have counted up";
 
     const float before = s["coins"];
     EXPECT_FLOAT_EQ(before, 10000.0f - static_cast<float>(totalBet));
@@ -362,7 +362,7 @@ TEST(MachinePlayEndToEnd, LevelThreeAlertCountsTo3960AndDoublePaysTwice) {
     const std::string panel = "Canvas/Alerts/LevelUpAlert/Content/Board/Panel/";
     EXPECT_EQ(Find(d, panel + "Level")["text"], "3");
     Step(d, 1.6);
-    EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> 3960");
+    EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> $3.96K");
     EXPECT_EQ(Find(d, panel + "Layout/Double")["active"], true);
     EXPECT_EQ(Find(d, panel + "Layout/Share")["active"], false);
 
@@ -374,7 +374,7 @@ TEST(MachinePlayEndToEnd, LevelThreeAlertCountsTo3960AndDoublePaysTwice) {
     EXPECT_EQ(s["alert"]["reward"], 7920);
     EXPECT_EQ(Find(d, panel + "Layout/Double")["active"], false) << "Double is offered once";
     Step(d, 1.1);
-    EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> 7920");
+    EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> $7.92K");
     const float coins = s["coins"];
     Ok(d, {{"cmd", "tap"}, {"path", panel + "Layout/Collect"}});
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), coins + 7920.0f);

@@ -258,7 +258,7 @@ TEST_F(GambleTest, CollectPaysTheStakeThroughTheAlert) {
     // for 1.0 s.
     Run(1.6f);
     EXPECT_FALSE(gamble->isOpen());
-    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> 200");
+    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> $200");
     EXPECT_EQ(bank->bank(), 1000.0f) << "paid on the alert's collect, not before";
     ASSERT_TRUE(alertCollect->Press());
     EXPECT_EQ(bank->bank(), 1200.0f);
