@@ -20,6 +20,7 @@
 #include "minigames/CSTopPanel.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UI.h"
+#include "economy/CSUtilities.h"
 
 namespace app {
 namespace {
@@ -298,7 +299,7 @@ const JourneyKind kCSJourney{
     [](int count) {
         const CSCSBonusGameSettings s = CSCSReels::SettingsForScatter(count);
         return std::to_string(s.freeSpins) + " free spins at X" + std::to_string(s.multiplier) + " and " +
-               CSBottomPanel::FormatGeneral(s.coins) + " coins";
+               CSUtilities::FormatNumber(static_cast<float>(s.coins)) + " coins";
     },
     true, AddTopPanel<CSCSTopPanel>, AddInfoButton<CSCSTopPanel>};
 

@@ -106,7 +106,7 @@ TEST(GravesEndToEnd, ThreeGravesOf2000Pay6000AndStartFiveFreeSpinsAtMultiplierOn
             const json a = Ok(d, {{"cmd", "screenshot"}, {"file", shot}});
             EXPECT_EQ(a["width"], 1080);
             EXPECT_TRUE(std::filesystem::file_size(shot) > 20000) << "a picture, not a blank";
-            EXPECT_EQ(Find(d, Grave(grave) + "/Hand/Reward/Text")["text"], "2000");
+            EXPECT_EQ(Find(d, Grave(grave) + "/Hand/Reward/Text")["text"], "$2K");
         }
     }
     EXPECT_EQ(s["graves"]["coins"], 6000);

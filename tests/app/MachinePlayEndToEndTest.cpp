@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/CSUtilities.h"
 #include "tests/app/SlotsProcess.h"
 
 using nlohmann::json;
@@ -242,7 +243,7 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_EQ(s["freeGame"], true);
     EXPECT_EQ(s["freeSpins"], 12);
     EXPECT_EQ(s["multiplier"], 3);
-    EXPECT_EQ(Find(d, "Canvas/Pages/Content/FreeGame/Bet")["text"], std::to_string(totalBet));
+    EXPECT_EQ(Find(d, "Canvas/Pages/Content/FreeGame/Bet")["text"], CSUtilities::FormatNumber(static_cast<float>(totalBet)));
     // A second tap during the fade pays nothing more.
     Ok(d, {{"cmd", "tap"}, {"path", board + "Layout/Collect"}});
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), before + 35 * lineBet + 2500.0f);
