@@ -5,12 +5,16 @@
 #include "economy/CSUtilities.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Builders.h"
+#include "platform/ui/Canvas.h"
 
 namespace {
 
 constexpr const char* kName = "CoinsGained";
-constexpr engine::Vec2 kSize{900.0f, 110.0f};
+constexpr engine::Vec2 kSize{640.0f, 110.0f};
 constexpr int kFontSize = 76;
+constexpr int kSortingOrder = 25;
+// Canvas units above the source it starts at.
+constexpr float kLift = 60.0f;
 const engine::Color kGold{1.0f, 0.86f, 0.3f, 1.0f};
 const engine::Color kShadow{0.08f, 0.03f, 0.14f, 0.85f};
 
@@ -25,11 +29,21 @@ CSCoinsGained* CSCoinsGained::Show(float coins, engine::RectTransform* from) {
 
     engine::Object* o = engine::CreateCentredUIObject(kName, canvas, {0.0f, 0.0f}, kSize);
     o->set_position(from->gameObject()->position());
+    // Over the flying coins (drawn at order 20) and over the canvas' windows.
+    auto* layer = o->AddComponent<engine::Canvas>();
+    layer->set_overrideSorting(true);
+    layer->set_sortingOrder(kSortingOrder);
     auto* gained = o->AddComponent<CSCoinsGained>();
     gained->_start = o->localPosition();
-    // Near the top of the screen (the top bar) it moves down, into view.
-    if (auto* root = engine::RectTransform::Of(canvas))
+    if (auto* root = engine::RectTransform::Of(canvas)) {
+        // Kept inside the screen's width, and near the top (the top bar) it moves down, into view.
+        const float room = std::max(0.0f, root->rect().width / 2.0f - kSize.x / 2.0f);
+        gained->_start.x = std::clamp(gained->_start.x, -room, room);
         if (gained->_start.y > root->rect().height / 2.0f - 320.0f) gained->_direction = -1.0f;
+    }
+    // A little off the source, the way it moves, so that the coins flying from there leave it readable.
+    gained->_start.y += gained->_direction * kLift;
+    o->set_localPosition(gained->_start);
     const std::string text = Text(coins);
     gained->shadow = engine::AddFittedLabel<engine::Text>("Shadow", o, text, {5.0f, -5.0f}, kSize, kFontSize, kShadow, true);
     gained->label = engine::AddFittedLabel<engine::Text>("Text", o, text, {0.0f, 0.0f}, kSize, kFontSize, kGold, true);
