@@ -14,24 +14,24 @@ namespace {
 
 constexpr const char* kCollectCaption = "COLLECT";
 
-struct CollectedTiles {
-    std::int64_t run = -1;
-    std::uint32_t mask = 0;
-};
+// Which game and which run of days a stored value belongs to: "<install ticks>.<run>".
+std::string RunName(std::int64_t run) {
+    CSGameSettings* settings = CSGameSettings::instance;
+    const std::int64_t install = settings ? settings->data.installDate.Ticks() : 0;
+    return std::to_string(install) + "." + std::to_string(run);
+}
 
-// The tiles collected in run `run` (a run is one pass over the tiles); a stored value of
-// another run, or one that cannot be read, holds none.
+// The tiles collected in run `run` (a run is one pass over the tiles) of this game; a stored
+// value of another run or another install, or one that cannot be read, holds none.
 std::uint32_t CollectedIn(std::int64_t run) {
     const std::string stored = engine::Prefs::GetString(CSLobbyDailyReward::kCollectedKey);
-    const auto colon = stored.find(':');
-    if (colon == std::string::npos) return 0;
-    CollectedTiles t;
-    const char* begin = stored.data();
-    const auto [runEnd, runError] = std::from_chars(begin, begin + colon, t.run);
-    const auto [maskEnd, maskError] = std::from_chars(begin + colon + 1, begin + stored.size(), t.mask);
-    if (runError != std::errc() || maskError != std::errc() || runEnd != begin + colon || maskEnd != begin + stored.size())
-        return 0;
-    return t.run == run ? t.mask : 0;
+    const std::string name = RunName(run) + ":";
+    if (run < 0 || stored.compare(0, name.size(), name) != 0) return 0;
+    std::uint32_t mask = 0;
+    const char* begin = stored.data() + name.size();
+    const char* end = stored.data() + stored.size();
+    const auto [last, error] = std::from_chars(begin, end, mask);
+    return error == std::errc() && last == end ? mask : 0;
 }
 
 std::int64_t RunOf(int tiles) {
@@ -88,7 +88,7 @@ void CSLobbyDailyReward::MarkCollected(int tile) {
     const std::int64_t run = RunOf(static_cast<int>(days.size()));
     if (run < 0 || tile < 0 || tile >= 32) return;
     const std::uint32_t mask = CollectedIn(run) | (1u << tile);
-    engine::Prefs::SetString(kCollectedKey, std::to_string(run) + ":" + std::to_string(mask));
+    engine::Prefs::SetString(kCollectedKey, RunName(run) + ":" + std::to_string(mask));
 }
 
 void CSLobbyDailyReward::ShowCountdown() {

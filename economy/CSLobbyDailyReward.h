@@ -32,7 +32,8 @@ public:
 // counts down to the next day's reward, and the next tile lights up when it is due.
 class CSLobbyDailyReward : public engine::Component {
 public:
-    // The stored setting with the tiles collected in the current run: "<run>:<bit mask>".
+    // The stored setting with the tiles collected in the current run of days, for the game
+    // installed at that moment: "<install date ticks>.<run>:<bit mask of tiles>".
     static constexpr const char* kCollectedKey = "daily_collected_tiles";
 
     engine::Ref<engine::Button> collect;
