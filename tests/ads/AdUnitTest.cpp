@@ -95,8 +95,8 @@ TEST_F(AdUnitTest, StatusMachineTransitions) {
 TEST_F(AdUnitTest, StatusChangeToTheSameValueIsSilentAndShowingCountsOnce) {
     auto* m = CreateReady();
     auto* unit = m->interstitial();
-    // Held by the subscriber: the unit outlives this body (it is disposed at tear-down, which
-    // raises one more change).
+    // The unit outlives this body (it is disposed in TearDown, which changes its status
+    // again), so the counter is shared rather than a local the handler would outlive.
     auto events = std::make_shared<int>(0);
     unit->onStatusChanged.Subscribe([events](LoadStatus) { ++*events; });
     log.take();
