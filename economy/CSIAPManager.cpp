@@ -128,14 +128,31 @@ void CSIAPManager::Purchase(const std::string& productId) {
 }
 
 void CSIAPManager::RestorePurchases() {
+    if (!IsInitialized()) {
+        Tell("The store is not available right now.");
+        return;
+    }
 #if defined(__APPLE__)
-    if (!IsInitialized()) return;
-    if (purchases::IAppleExtensions* apple = m_StoreExtensionProvider->GetAppleExtensions())
+    if (purchases::IAppleExtensions* apple = m_StoreExtensionProvider->GetAppleExtensions()) {
         apple->RestoreTransactions([](bool result) {
             engine::Debug::Log(std::string("RestorePurchases continuing: ") + (result ? "True" : "False") +
                                ". If no further messages, no purchases available to restore.");
+            Tell(result ? "Your purchases have been restored." : "Purchases could not be restored. Please try again later.");
         });
+        return;
+    }
 #endif
+    // Coin packs are used up when bought: there is nothing to restore but a purchase that is
+    // still waiting in the journal, which the next start delivers.
+    const bool waiting = std::ranges::any_of(_journal.entries(), [](const CSPurchaseJournal::Entry& e) {
+        return e.state != CSPurchaseJournal::State::Done;
+    });
+    Tell(waiting ? "Your purchase will be delivered at the next start."
+                 : "Nothing to restore: every purchase has been delivered.");
+}
+
+void CSIAPManager::Tell(const std::string& text) {
+    if (tellPlayer) tellPlayer(text);
 }
 
 const CSIAPProduct* CSIAPManager::ProductDataForId(const std::string& id) const {

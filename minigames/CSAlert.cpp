@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "economy/CSCoinsGained.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSUtilities.h"
@@ -240,15 +241,22 @@ void CSAlertRewardAnim::ScaleActionCompleted() {
 }
 
 void CSAlertRewardAnim::AnimateRewardCoins(float from, float to) {
-    if (rewardLabel) CSUtilities::LabelAction(rewardLabel.get(), from, to, 1.0f, true, false);
+    if (rewardLabel) CSUtilities::LabelAction(rewardLabel.get(), from, to, 1.0f, true, true);
 }
 
 void CSAlertRewardAnim::AddCoins() {
-    if (!coinPanel || _reward <= 0.0f) return;
+    if (!coinPanel || !(_reward > 0.0f)) return;
+    // The coins fly from the amount on the board into the counter, which counts up as long as
+    // they fly (a second without an effect), and "+N coins" stays where they were paid.
+    engine::RectTransform* from = rewardLabel ? engine::RectTransform::Of(rewardLabel->gameObject()) : nullptr;
+    const float flight = from ? coinPanel->AddParticle(from) : 0.0f;
+    const float seconds = flight > 0.0f ? flight : 1.0f;
+    // A reward banked when it was won is only counted into the label now.
     if (_credited)
-        coinPanel->Release(_reward, 1.0f);
+        coinPanel->Release(_reward, seconds);
     else
-        coinPanel->AddWithAnimation(_reward, 1.0f);
+        coinPanel->AddWithAnimation(_reward, seconds);
+    CSCoinsGained::Show(_reward, from);
 }
 
 void CSAlertRewardAnim::OnCollect() {

@@ -4,9 +4,11 @@
 #include "core/CSFreeGamePanel.h"
 #include "economy/CSLoading.h"
 #include "economy/CSSoundManager.h"
+#include "economy/CSUtilities.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSGamble.h"
 #include "minigames/CSLFBGBonusGame.h"
+#include "minigames/CSRewardedCoins.h"
 #include "minigames/CSZLBGBonusGame.h"
 #include "services/FirebaseRemoteConfigController.h"
 #include "platform/engine/Log.h"
@@ -40,20 +42,22 @@ void CSTopPanel::UpdateCoinText() {
         return;
     }
     _remoteSeen = FirebaseRemoteConfigController::activations();
-    if (_getCoinText) _getCoinText->set_text("Get +" + std::to_string(rewardedCoinAmount()) + " coins");
+    if (_getCoinText) _getCoinText->set_text(OfferText(rewardedCoinAmount()));
+}
+
+std::string CSTopPanel::OfferText(std::int32_t coins) {
+    return "Get +" + CSUtilities::FormatNumber(static_cast<float>(coins)) + " coins";
 }
 
 void CSTopPanel::WatchRewarded() {
-    auto* ads = AdNetworks::AdNetworksManager::instance();
-    if (!ads) return;
     engine::Ref<CSTopPanel> self(this);
-    ads->ShowRewardedVideo([self](bool watched) {
-        if (watched && self) self->AddCoins(static_cast<float>(self->rewardedCoinAmount()));
-    }, "", false, "", nullptr);
+    // A panel gone before the video ends pays nothing (its coin panel went with it).
+    CSRewardedCoins::Watch([self] { return self ? static_cast<float>(self->rewardedCoinAmount()) : 0.0f; },
+                           coinPanel.get(), _getCoinText ? engine::RectTransform::Of(_getCoinText->gameObject()) : nullptr);
 }
 
 void CSTopPanel::AddCoins(float coins) {
-    if (coinPanel) coinPanel->Add(coins, true);
+    CSRewardedCoins::Pay(coins, coinPanel.get(), _getCoinText ? engine::RectTransform::Of(_getCoinText->gameObject()) : nullptr);
 }
 
 void CSTopPanel::AddXPValue(float value) {

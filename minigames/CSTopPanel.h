@@ -35,6 +35,8 @@ public:
 
     // The free-coins amount: the remote value, or the default.
     std::int32_t rewardedCoinAmount() const;
+    // The free-coins button's caption for an amount: "Get +$500 coins".
+    static std::string OfferText(std::int32_t coins);
 
     // Shows the free-coins amount once the remote values are ready; before that the label
     // keeps the scene's text and the call only logs "FBase not ready...".

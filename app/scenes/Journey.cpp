@@ -20,6 +20,7 @@
 #include "minigames/CSTopPanel.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UI.h"
+#include "economy/CSUtilities.h"
 
 namespace app {
 namespace {
@@ -289,7 +290,7 @@ const JourneyKind kCSJourney{
     [](int count) {
         const CSCSBonusGameSettings s = CSCSReels::SettingsForScatter(count);
         return std::to_string(s.freeSpins) + " free spins at X" + std::to_string(s.multiplier) + " and " +
-               CSBottomPanel::FormatGeneral(s.coins) + " coins";
+               CSUtilities::FormatNumber(static_cast<float>(s.coins)) + " coins";
     },
     true, AddTopPanel<CSCSTopPanel>, AddTopButtons<CSCSTopPanel>};
 
@@ -318,7 +319,7 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const Journ
     free->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
     AddImage("Video", free->gameObject(), "ui/button_video.svg", {-78.0f, 3.0f}, {46.0f, 46.0f}, false);
     // The scene's text, kept until the remote values are ready: the panel's own amount.
-    const std::string offer = "Get +" + std::to_string(panel->defaultRewardedCoinsAmount) + " coins";
+    const std::string offer = CSTopPanel::OfferText(panel->defaultRewardedCoinsAmount);
     panel->_getCoinText = AddLabel("Text", free->gameObject(), offer, {22.0f, 3.0f}, {160.0f, 84.0f}, 34);
 
     kind.addTopButtons(canvas, top, panel, BuildInfoPage(canvas, kind, data));

@@ -42,9 +42,12 @@ TEST(StoreEndToEnd, BuyingAPackInAMachineRaisesTheBalanceAndTheLabelFollows) {
     EXPECT_EQ(store["packs"][0], (json{{"productId", "coins_free"}, {"price", "FREE"}, {"coins", 1000}, {"isRewarded", true}}));
     EXPECT_EQ(store["packs"][2], (json{{"productId", "coins_50k"}, {"price", "$3.99"}, {"coins", 50000}, {"isRewarded", false}}));
 
-    // The free pack opens no payment sheet.
+    // The free pack opens no payment sheet: it asks for a video (none fills here, and the
+    // ad-break panel says so until it goes).
     Ok(d, {{"cmd", "tap"}, {"path", "Canvas/Store/Board/Packs/Content/Page0/Pack_coins_free"}});
     EXPECT_FALSE(State(d)["store"]["sheet"]);
+    Ok(d, {{"cmd", "step"}, {"seconds", 6.0}});
+    EXPECT_EQ(State(d)["coins"], 2500.0) << "no video, no coins";
 
     // The sheet says what it is; Buy pays the pack.
     Ok(d, {{"cmd", "tap"}, {"path", kPack50k}});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CSReelsAnticipation.h"
+#include "economy/CSUtilities.h"
 #include "platform/engine/Random.h"
 
 #include "platform/engine/Tween.h"
@@ -186,7 +187,7 @@ TEST_F(MachineTest, AHeldWinPaysForTheNextSpinBeforeTheReelsMove) {
     EXPECT_FLOAT_EQ(m.bank->bank(), 20.0f);
     EXPECT_FLOAT_EQ(m.settings->coins(), 20.0f);
     EXPECT_FLOAT_EQ(m.panel->win(), 0.0f);
-    EXPECT_EQ(m.panel->winLabel->text(), "0");
+    EXPECT_EQ(m.panel->winLabel->text(), "$0");
     EXPECT_TRUE(m.reels->isSpinning());
     EXPECT_FLOAT_EQ(m.settings->xp(), xpBefore + 100.0f);
 }
@@ -229,7 +230,7 @@ TEST_F(MachineTest, ARiggedWinningWindowPaysThePayTableIntoTheHeldWin) {
     ASSERT_EQ(m.reels->lastResult().size(), 1u);
     EXPECT_EQ(m.reels->lastResult()[0]->line->number, 1);
     EXPECT_FLOAT_EQ(m.panel->win(), fiveNines * 5.0f);
-    EXPECT_EQ(m.panel->winLabel->text(), CSBottomPanel::FormatGeneral(fiveNines * 5.0f));
+    EXPECT_EQ(m.panel->winLabel->text(), CSUtilities::FormatNumber(fiveNines * 5.0f));
     // Held, not banked; the gamble becomes possible.
     EXPECT_FLOAT_EQ(m.bank->bank(), 900.0f);
     EXPECT_TRUE(m.gambleButton->interactable());

@@ -427,8 +427,13 @@ TEST_F(CSStoreTest, BeforeOrWithoutInitialisationNothingIsBoughtAndFailuresAreLo
     EXPECT_EQ(manager->TitleForProductId("coins_50k"), "Pouch");
     EXPECT_EQ(manager->DescriptionForProductId("nothing"), "");
     log.take();
+    std::vector<std::string> told;
+    CSIAPManager::tellPlayer = [&told](const std::string& text) { told.push_back(text); };
     manager->RestorePurchases();
+    CSIAPManager::tellPlayer = nullptr;
     EXPECT_TRUE(log.take().empty()) << "restoring is for Apple's store only";
+    EXPECT_EQ(told, std::vector<std::string>{"Nothing to restore: every purchase has been delivered."})
+        << "the player is told what restoring did";
 }
 
 TEST_F(CSStoreTest, TheCoinsLabelFollowsTheBalanceWhileTheStoreIsOpen) {
