@@ -6,7 +6,6 @@
 #include "core/CSReelsAnticipation.h"
 #include "economy/CSUtilities.h"
 #include "platform/engine/Random.h"
-
 #include "platform/engine/Tween.h"
 #include "tests/core/MachineFixture.h"
 
