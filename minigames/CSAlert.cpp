@@ -208,24 +208,21 @@ void CSAlertRewardAnim::Appear(std::function<void()> callback) {
 }
 
 void CSAlertRewardAnim::AppearWithReward(float reward, std::function<void()> callback) {
-    const engine::Ref<CSAlertRewardAnim> turn(this);
-    if (WaitForTurn([turn, reward, callback] {
-            if (turn) turn->AppearWithReward(reward, callback);
-        }))
-        return;
-    _reward = reward;
-    _credited = false;
-    Appear(std::move(callback));
+    AppearPaying(reward, /*credited=*/false, std::move(callback));
 }
 
 void CSAlertRewardAnim::AppearCredited(float reward, std::function<void()> callback) {
+    AppearPaying(reward, /*credited=*/true, std::move(callback));
+}
+
+void CSAlertRewardAnim::AppearPaying(float reward, bool credited, std::function<void()> callback) {
     const engine::Ref<CSAlertRewardAnim> turn(this);
-    if (WaitForTurn([turn, reward, callback] {
-            if (turn) turn->AppearCredited(reward, callback);
+    if (WaitForTurn([turn, reward, credited, callback] {
+            if (turn) turn->AppearPaying(reward, credited, callback);
         }))
         return;
     _reward = reward;
-    _credited = true;
+    _credited = credited;
     Appear(std::move(callback));
 }
 

@@ -120,6 +120,8 @@ protected:
     // Credits `coins` to the coin panel at once, held off its label until Collect; false
     // (nothing credited) without a coin panel or a positive amount.
     bool Credit(float coins);
+    // Waits for the alert's turn in the queue, then shows `reward` (already banked or not).
+    void AppearPaying(float reward, bool credited, std::function<void()> callback);
 
     float _reward = 0.0f;
     bool _credited = false;
