@@ -139,7 +139,7 @@ void CSIAPManager::RestorePurchases() {
 }
 
 const CSIAPProduct* CSIAPManager::ProductDataForId(const std::string& id) const {
-    auto it = std::ranges::find(products, id, &CSIAPProduct::productId);
+    auto it = std::find_if(products.begin(), products.end(), [&](const CSIAPProduct& p) { return p.productId == id; });
     return it == products.end() ? nullptr : &*it;
 }
 
