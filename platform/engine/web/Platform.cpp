@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/engine/Engine.h"
+
 namespace engine {
 namespace {
 
@@ -37,3 +39,9 @@ void RunInBackground(std::function<void()> work) {
 }
 
 }  // namespace engine
+
+// The page calls this as it is hidden (another tab, the phone's home screen) and shown again:
+// the game hears it as the application pausing, at once, since a hidden page gets no frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void slots_page_visibility(int hidden) {
+    engine::Engine::SendPause(hidden != 0);
+}
