@@ -46,19 +46,21 @@ Module['preRun'].push(function () {
 });
 
 // Writes the data folder through to the browser's storage: one copy at a time, one more
-// after it when saves came meanwhile. `slotsPersisted` counts the finished copies.
+// after it when saves came meanwhile. `slotsPersisted` counts the finished copies and
+// `slotsPersistRunning` tells whether one is on its way.
 (function () {
-  var running = false, again = false;
+  var again = false;
   Module['slotsPersisted'] = 0;
+  Module['slotsPersistRunning'] = false;
   Module['slotsPersist'] = function () {
     if (Module['slotsSaveHeldElsewhere'] || typeof FS === 'undefined') return;
-    if (running) {
+    if (Module['slotsPersistRunning']) {
       again = true;
       return;
     }
-    running = true;
+    Module['slotsPersistRunning'] = true;
     FS.syncfs(false, function (error) {
-      running = false;
+      Module['slotsPersistRunning'] = false;
       if (error) err('slots: cannot write the saved game to the browser storage: ' + error);
       else Module['slotsPersisted']++;
       if (again) {
