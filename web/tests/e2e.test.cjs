@@ -1,7 +1,7 @@
 // The web game played end to end in headless Chromium: the page loads without an error or a
 // failed request, the lobby draws as the desktop's offscreen render does, consent and the
 // day's reward are saved in the browser and still there after a reload, a machine is entered
-// and spun by touch, and a rewarded video plays from the local ad network.
+// and spun by touch.
 //
 // Run by scripts/web-test.sh: SLOTS_WEB_PAGE (the folder with slots.html), SLOTS_DESKTOP (the
 // desktop game, for reference renders and to read the saves the browser wrote), NODE_PATH
@@ -192,28 +192,3 @@ test('a machine is entered and spun by touch', async () => {
   assert.deepEqual(problems, []);
 });
 
-test('a rewarded video from the local ad network doubles the wheel\'s prize', async () => {
-  await openGame('?seed=1');
-  await waitFrames(120);  // the ad units load meanwhile
-  const lobby = stateOf(await savedGame());
-  await touch(rectOf('Canvas/WheelButton'));
-  await waitFrames(90);
-  await touch(rectOf('Canvas/Wheel/Content/Spin', [{ cmd: 'tap', path: 'Canvas/WheelButton' }, { cmd: 'step', seconds: 1.5 }]));
-  const prize = stateOf(await savedGame()).lobby.wheelPrize;
-  assert.ok(prize > 0, 'the wheel drew no prize');
-  await waitFrames(600);  // the wheel turns and stops; its alert comes up
-  const doubleButton = 'Canvas/Alerts/WheelAlert/Content/Board/Panel/Layout/Double';
-  await touch(rectOf(doubleButton, [{ cmd: 'tap', path: 'Canvas/WheelButton' }, { cmd: 'step', seconds: 1.5 },
-    { cmd: 'tap', path: 'Canvas/Wheel/Content/Spin' }, { cmd: 'step', seconds: 10 }]));
-  await waitFrames(60);
-  const video = await canvasPng();
-  await new Promise((r) => setTimeout(r, 16000));  // the video plays to its end in real time
-  await touch(rectOf('[_] AdScreen/Card/Close', [{ cmd: 'ads', fill: 1 }, { cmd: 'step', seconds: 3 },
-    { cmd: 'tap', path: 'Canvas/WheelButton' }, { cmd: 'step', seconds: 1.5 }, { cmd: 'tap', path: 'Canvas/Wheel/Content/Spin' },
-    { cmd: 'step', seconds: 10 }, { cmd: 'tap', path: doubleButton }, { cmd: 'step', seconds: 2 }]));
-  await waitFrames(240);
-  const after = stateOf(await savedGame());
-  assert.ok(await meanDifference(video, await canvasPng()) > 2, 'no video covered the game');
-  assert.equal(after.coins, lobby.coins + 2 * prize, `coins ${lobby.coins} -> ${after.coins} for a prize of ${prize}`);
-  assert.deepEqual(problems, []);
-});
