@@ -20,6 +20,8 @@ target_link_options(slots PRIVATE
   -sMINIFY_HTML=0
   "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
+  # The assets' notes (*.md) are for their authors, not the game.
+  "SHELL:--exclude-file *.md"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/slots/assets"
   "SHELL:--preload-file ${SLOTS_WEB_SOUNDS}@/slots/sounds"
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"

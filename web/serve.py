@@ -21,12 +21,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
+    compressed = {}  # path -> (mtime, gzipped bytes): each file is compressed once
+
     def do_GET(self):
         path = self.translate_path(self.path)
         if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
             return super().do_GET()
-        with open(path, "rb") as f:
-            body = gzip.compress(f.read(), compresslevel=6)
+        mtime = os.stat(path).st_mtime_ns
+        cached = self.compressed.get(path)
+        if not cached or cached[0] != mtime:
+            with open(path, "rb") as f:
+                cached = (mtime, gzip.compress(f.read(), compresslevel=9))
+            self.compressed[path] = cached
+        body = cached[1]
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
@@ -38,6 +45,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def main():
     folder = sys.argv[1]
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8080
+    # The page's files are compressed before the first visit, not during it.
+    for name in ("slots.html", "slots.js", "slots.wasm", "slots.data"):
+        file = os.path.join(folder, name)
+        if os.path.isfile(file):
+            with open(file, "rb") as f:
+                Handler.compressed[file] = (os.stat(file).st_mtime_ns, gzip.compress(f.read(), compresslevel=9))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), partial(Handler, directory=folder))
     print(f"http://127.0.0.1:{server.server_address[1]}/slots.html", flush=True)
     try:

@@ -27,7 +27,7 @@ const runs = Number(process.env.SLOTS_WEB_BENCH_RUNS || 5);
       const browser = await puppeteer.launch({ executablePath: process.env.SLOTS_CHROMIUM || '/usr/bin/chromium',
         userDataDir: fs.mkdtempSync(path.join(scratch, 'p-')), args, headless: true });
       const page = await browser.newPage();
-      await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 });
+      await page.setViewport({ width: 540, height: 960, deviceScaleFactor: Number(process.env.SLOTS_WEB_BENCH_DPR || 2) });
       const cdp = await page.createCDPSession();
       await cdp.send('Network.enable');
       let transferred = 0;
