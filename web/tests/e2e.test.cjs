@@ -192,3 +192,40 @@ test('a machine is entered and spun by touch', async () => {
   assert.deepEqual(problems, []);
 });
 
+
+test('a rewarded video from the local ad network doubles the wheel\'s prize', async () => {
+  const shot = async (name) => { if (process.env.SLOTS_WEB_SHOTS) fs.writeFileSync(path.join(process.env.SLOTS_WEB_SHOTS, name + '.png'), await page.screenshot()); };
+  await openGame('?seed=1');
+  await waitFrames(120);  // the ad units load meanwhile
+  const lobby = stateOf(await savedGame());
+  await touch(rectOf('Canvas/WheelButton'));
+  await waitFrames(90);
+  await shot('wheel-open');
+  await touch(rectOf('Canvas/Wheel/Content/Spin', [{ cmd: 'tap', path: 'Canvas/WheelButton' }, { cmd: 'step', seconds: 1.5 }]));
+  await waitFrames(30);
+  await shot('wheel-spinning');
+  const prize = stateOf(await savedGame()).lobby.wheelPrize;
+  assert.ok(prize > 0, 'the wheel drew no prize');
+  await new Promise((r) => setTimeout(r, 10000));  // the wheel turns and stops; its alert comes up
+  await shot('wheel-alert');
+  const doubleButton = 'Canvas/Alerts/WheelAlert/Content/Board/Panel/Layout/Double';
+  const toAlert = [{ cmd: 'ads', fill: 1 }, { cmd: 'step', seconds: 3 }, { cmd: 'tap', path: 'Canvas/WheelButton' },
+    { cmd: 'step', seconds: 1.5 }, { cmd: 'tap', path: 'Canvas/Wheel/Content/Spin' }, { cmd: 'step', seconds: 10 }];
+  await touch(rectOf(doubleButton, toAlert));
+  await new Promise((r) => setTimeout(r, 3000));
+  await shot('video');
+  const video = await canvasPng();
+  await new Promise((r) => setTimeout(r, 15000));  // the video plays to its end in real time
+  await shot('video-end');
+  await touch(rectOf('[_] AdScreen/Card/Close', [...toAlert, { cmd: 'tap', path: doubleButton }, { cmd: 'step', seconds: 2 }]));
+  await new Promise((r) => setTimeout(r, 3000));
+  await shot('after-video');
+  assert.ok(await meanDifference(video, await canvasPng()) > 2, 'no video covered the game');
+  // The doubled prize waits on the alert for Collect.
+  await touch(rectOf('Canvas/Alerts/WheelAlert/Content/Board/Panel/Layout/Collect',
+    [...toAlert, { cmd: 'tap', path: doubleButton }, { cmd: 'step', seconds: 2 }, { cmd: 'ad_close', watched: true }, { cmd: 'step', seconds: 2 }]));
+  await new Promise((r) => setTimeout(r, 3000));
+  const after = stateOf(await savedGame());
+  assert.equal(after.coins, lobby.coins + 2 * prize, `coins ${lobby.coins} -> ${after.coins} for a prize of ${prize}`);
+  assert.deepEqual(problems, []);
+});
