@@ -229,3 +229,26 @@ test('a rewarded video from the local ad network doubles the wheel\'s prize', as
   assert.equal(after.coins, lobby.coins + 2 * prize, `coins ${lobby.coins} -> ${after.coins} for a prize of ${prize}`);
   assert.deepEqual(problems, []);
 });
+
+test('a second tab of the game refuses to play on the same save', async () => {
+  const second = await browser.newPage();
+  const dialogs = [];  // the game's message box is the browser's alert
+  second.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
+  try {
+    await second.goto(address);
+    await second.waitForFunction(() => window.slotsState !== 'loading', { timeout: 30000 });
+    const [state, code, message] = await second.evaluate(() =>
+      [window.slotsState, window.slotsExitCode, document.getElementById('message').textContent]);
+    if (process.env.SLOTS_WEB_SHOTS) await second.screenshot({ path: path.join(process.env.SLOTS_WEB_SHOTS, 'second-tab.png') });
+    assert.equal(state, 'stopped');
+    assert.equal(code, 4);
+    assert.match(message, /already running/);
+    assert.equal(dialogs.length, 1);
+    assert.match(dialogs[0], /already running/);
+  } finally {
+    await second.close();
+  }
+  // The first tab plays on.
+  await waitFrames(10);
+  assert.deepEqual(problems, []);
+});
