@@ -19,6 +19,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")
+        # Local test servers (remote configuration, stats) are asked from the page's origin.
+        self.send_header("Access-Control-Allow-Origin", "*")
         super().end_headers()
 
     compressed = {}  # path -> (mtime, gzipped bytes): each file is compressed once

@@ -1,7 +1,8 @@
 // The web game played end to end in headless Chromium: the page loads without an error or a
 // failed request, the lobby draws as the desktop's offscreen render does, consent and the
 // day's reward are saved in the browser and still there after a reload, a machine is entered
-// and spun by touch.
+// and spun by touch, a rewarded video plays from the local ad network, a second tab refuses
+// the save in use, and the remote configuration comes through the browser's fetch.
 //
 // Run by scripts/web-test.sh: SLOTS_WEB_PAGE (the folder with slots.html), SLOTS_DESKTOP (the
 // desktop game, for reference renders and to read the saves the browser wrote), NODE_PATH
@@ -250,5 +251,24 @@ test('a second tab of the game refuses to play on the same save', async () => {
   }
   // The first tab plays on.
   await waitFrames(10);
+  assert.deepEqual(problems, []);
+});
+
+test('the remote configuration comes through the browser\'s fetch', async () => {
+  const folder = fs.mkdtempSync(path.join(scratch, 'remote-'));
+  fs.writeFileSync(path.join(folder, 'remote.json'), JSON.stringify({ rate_dialog_delay: '77' }));
+  const remote = spawn('python3', [path.join(root, 'web/serve.py'), folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const url = (await new Promise((resolve) => remote.stdout.once('data', (d) => resolve(String(d).trim()))))
+      .replace('slots.html', 'remote.json');
+    await openGame('?seed=1&remote-config=' + encodeURIComponent(url));
+    await waitFrames(120);
+    const saved = await savedGame();
+    const files = fs.readdirSync(saved).map((f) => [f, fs.readFileSync(path.join(saved, f), 'latin1')]);
+    // The fetched set is kept in the data folder for offline starts.
+    assert.ok(files.some(([, text]) => text.includes('rate_dialog_delay') && text.includes('"77"')), JSON.stringify(files.map(([f, t]) => [f, t.slice(0, 300)])));
+  } finally {
+    remote.kill();
+  }
   assert.deepEqual(problems, []);
 });
