@@ -229,6 +229,7 @@ int RunWindow(const std::string& scene) {
     struct Loop {
         std::unique_ptr<engine::Renderer> renderer;
         Clock::time_point last = Clock::now();
+        bool shown = false;
     };
     auto loop = std::make_shared<Loop>();
     loop->renderer = std::move(renderer);
@@ -271,6 +272,10 @@ int RunWindow(const std::string& scene) {
         engine::Engine::step(dt);
         r.Render();
         r.Present();
+        if (!loop->shown) {
+            loop->shown = true;
+            engine::Debug::Log("First frame shown");  // what start-up timing waits for
+        }
         return true;
     };
     auto code = std::make_shared<int>(0);  // the browser ends the loop after this call has returned
