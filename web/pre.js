@@ -16,8 +16,11 @@ Module['arguments'] = (function () {
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
-  // The canvas is the window SDL opens.
+  // The canvas is the window SDL opens; it draws through WebGL, at the screen's pixel density
+  // (the desktop's default, a software frame buffer, would draw at CSS pixels).
   ENV['SDL_VIDEODRIVER'] = 'emscripten';
+  ENV['SDL_RENDER_DRIVER'] = 'opengles2';
+  ENV['SDL_FRAMEBUFFER_ACCELERATION'] = '1';
   FS.mkdirTree('/slots-data');
   FS.mount(IDBFS, {}, '/slots-data');
   addRunDependency('slots-data');
