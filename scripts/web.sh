@@ -34,6 +34,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 deps="$(scripts/web-deps.sh | tail -1)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/slots/web"
 dir="${SLOTS_WEB_BUILD_DIR:-build-web}"
+mkdir -p "$dir"
 
 # The sounds are synthesised by the desktop's generator, built here on its own.
 sounds="$PWD/$dir/sounds"
@@ -49,7 +50,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
   -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" \
-  -DSLOTS_WEB_SOUNDS="$sounds" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }
+  -DSLOTS_WEB_SOUNDS="$sounds" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log" >&2; exit 1; }
 cmake --build "$dir" -j"${SLOTS_WEB_JOBS:-4}" --target slots >&2
 page="$PWD/$dir/app"
 
