@@ -40,6 +40,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Platform.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Renderer.h"
@@ -225,30 +226,37 @@ int RunWindow(const std::string& scene) {
     engine::SceneManager::SetUnloadHook([r = renderer.get()] { r->ClearCache(); });
 
     OpenScene(scene);
-    SDL_Window* window = renderer->window();
-    auto last = Clock::now();
-    bool running = true, shown = false;
-    while (running && !engine::Application::quitRequested()) {
+    // One frame a call: the desktop's loop calls it until the window closes, the browser's
+    // main loop once per animation frame.
+    struct Loop {
+        std::unique_ptr<engine::Renderer> renderer;
+        Clock::time_point last = Clock::now();
+        bool shown = false;
+    };
+    auto loop = std::make_shared<Loop>();
+    loop->renderer = std::move(renderer);
+    auto frame = [loop] {
+        engine::Renderer& r = *loop->renderer;
+        SDL_Window* window = r.window();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
-                    running = false;
-                    break;
+                    return false;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Engine::SendPause(true);
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine::Engine::SendPause(false);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT)
-                        engine::UIInput::PointerDown(ToScreen(window, renderer->sdlRenderer(), e.button.x, e.button.y));
+                        engine::UIInput::PointerDown(ToScreen(window, r.sdlRenderer(), e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT)
-                        engine::UIInput::PointerUp(ToScreen(window, renderer->sdlRenderer(), e.button.x, e.button.y));
+                        engine::UIInput::PointerUp(ToScreen(window, r.sdlRenderer(), e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEMOTION:
-                    engine::UIInput::PointerMove(ToScreen(window, renderer->sdlRenderer(), e.motion.x, e.motion.y));
+                    engine::UIInput::PointerMove(ToScreen(window, r.sdlRenderer(), e.motion.x, e.motion.y));
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.repeat) break;
@@ -259,23 +267,26 @@ int RunWindow(const std::string& scene) {
                     break;
             }
         }
-        if (!running) break;
+        if (engine::Application::quitRequested()) return false;
         const auto now = Clock::now();
-        const float dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
-        last = now;
+        const float dt = std::min(std::chrono::duration<float>(now - loop->last).count(), kMaxFrameSeconds);
+        loop->last = now;
         engine::Engine::step(dt);
-        renderer->Render();
-        renderer->Present();
-        if (!shown) {
-            shown = true;
+        r.Render();
+        r.Present();
+        if (!loop->shown) {
+            loop->shown = true;
             engine::Debug::Log("First frame shown");  // what start-up timing waits for
         }
-        std::this_thread::sleep_until(now + std::chrono::duration<float>(FramePeriod()));
-    }
-    const int code = Shutdown(0);
-    renderer.reset();
-    SDL_Quit();
-    return code;
+        return true;
+    };
+    auto code = std::make_shared<int>(0);  // the browser ends the loop after this call has returned
+    engine::RunFrameLoop(frame, FramePeriod, [loop, code] {
+        *code = Shutdown(0);
+        loop->renderer.reset();
+        SDL_Quit();
+    });
+    return *code;
 }
 
 // The number culture is a stored setting: --culture changes it, every run applies it.

@@ -1,7 +1,14 @@
 # One static library per source folder: every .cpp in the folder is part of it, so adding a
 # file needs no CMake edit. Headers are included from the project root ("core/CSReels.h").
+# What differs between the desktop and the browser sits in the folder's desktop/ and web/
+# subfolders; the build takes the one of its platform.
+if(EMSCRIPTEN)
+  set(SLOTS_PLATFORM web)
+else()
+  set(SLOTS_PLATFORM desktop)
+endif()
 function(slots_module name dir)
-  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/${SLOTS_PLATFORM}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

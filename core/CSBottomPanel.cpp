@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CSReels.h"
+#include "platform/engine/Portable.h"
 #include "economy/CSGameSettings.h"
 #include "platform/ui/RectTransform.h"
 #include "economy/CSUtilities.h"
@@ -153,9 +154,7 @@ std::string CSBottomPanel::FormatGeneral(float value) {
     // The shortest digits that read back as the same float, laid out as the platform's general
     // format does for single precision: plain notation for exponents -5 < e < 7, "d.dddE-XX"
     // below ("1.5E-05"); large values stay plain whole numbers.
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string sci(buffer, result.ptr);
+    const std::string sci = engine::ShortestFloatScientific(value);
     const std::size_t ePos = sci.find('e');
     if (ePos == std::string::npos) return sci;  // inf, nan
     const int exponent = std::stoi(sci.substr(ePos + 1));

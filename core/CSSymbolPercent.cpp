@@ -1,11 +1,9 @@
 #include "core/CSSymbolPercent.h"
 
-#include <charconv>
+#include "platform/engine/Portable.h"
 
 std::string CSSymbolPercent::ToString() const {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, percent);
-    std::string out(buf, res.ptr);
+    std::string out = engine::ShortestFloatText(percent);
     out += ", ";
     out += ::ToString(type);
     return out;

@@ -144,7 +144,8 @@ void CSIAPManager::RestorePurchases() {
 #endif
     // Coin packs are used up when bought: there is nothing to restore but a purchase that is
     // still waiting in the journal, which the next start delivers.
-    const bool waiting = std::ranges::any_of(_journal.entries(), [](const CSPurchaseJournal::Entry& e) {
+    const auto& entries = _journal.entries();
+    const bool waiting = std::any_of(entries.begin(), entries.end(), [](const CSPurchaseJournal::Entry& e) {
         return e.state != CSPurchaseJournal::State::Done;
     });
     Tell(waiting ? "Your purchase will be delivered at the next start."
@@ -156,7 +157,7 @@ void CSIAPManager::Tell(const std::string& text) {
 }
 
 const CSIAPProduct* CSIAPManager::ProductDataForId(const std::string& id) const {
-    auto it = std::ranges::find(products, id, &CSIAPProduct::productId);
+    auto it = std::find_if(products.begin(), products.end(), [&](const CSIAPProduct& p) { return p.productId == id; });
     return it == products.end() ? nullptr : &*it;
 }
 

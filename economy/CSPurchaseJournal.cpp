@@ -86,7 +86,7 @@ std::vector<CSPurchaseJournal::Entry> Merged(std::vector<CSPurchaseJournal::Entr
                                     "' has no transaction id; dropped");
             continue;
         }
-        auto it = std::ranges::find(out, e.transactionId, &CSPurchaseJournal::Entry::transactionId);
+        auto it = std::find_if(out.begin(), out.end(), [&](const CSPurchaseJournal::Entry& x) { return x.transactionId == e.transactionId; });
         if (it == out.end()) {
             out.push_back(std::move(e));
             continue;
@@ -144,7 +144,7 @@ bool CSPurchaseJournal::Save() const {
 }
 
 CSPurchaseJournal::Entry* CSPurchaseJournal::Find(const std::string& transactionId) {
-    auto it = std::ranges::find(entries_, transactionId, &Entry::transactionId);
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.transactionId == transactionId; });
     return it == entries_.end() ? nullptr : &*it;
 }
 

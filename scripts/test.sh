@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then builds again with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and runs the whole suite once
-# more. SLOTS_SANITIZE=0 skips the second pass.
+# more. SLOTS_SANITIZE=0 skips the second pass. Between the two, the web stage builds the
+# browser game and plays it in headless Chromium (scripts/web-test.sh); SLOTS_WEB=0 skips it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+if [ "${SLOTS_WEB:-1}" != "0" ]; then
+  echo "== web stage (build-web/, headless Chromium)"
+  start=$SECONDS
+  scripts/web-test.sh
+  echo "== web stage: $((SECONDS - start)) s"
+fi
 
 if [ "${SLOTS_SANITIZE:-1}" = "0" ]; then exit 0; fi
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Portable.h"
 
 namespace remote_text {
 namespace {
@@ -21,13 +22,17 @@ template <typename T>
 std::optional<T> ParseNumber(std::string t) {
     t = Trim(t);
     if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    T v{};
-    const char* end = t.data() + t.size();
-    auto [p, ec] = std::from_chars(t.data(), end, v);
-    if (ec != std::errc() || p != end || t.empty()) return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(v)) return std::nullopt;
-    return v;
+    if constexpr (std::is_floating_point_v<T>) {
+        const std::optional<float> v = engine::ParseFloatText(t);
+        if (!v || !std::isfinite(*v)) return std::nullopt;
+        return static_cast<T>(*v);
+    } else {
+        T v{};
+        const char* end = t.data() + t.size();
+        auto [p, ec] = std::from_chars(t.data(), end, v);
+        if (ec != std::errc() || p != end || t.empty()) return std::nullopt;
+        return v;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
 #pragma once
+// The browser build's library has coroutines under std::experimental only.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace engine { namespace coro = std; }
+#else
+#include <experimental/coroutine>
+namespace engine { namespace coro = std::experimental; }
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -34,18 +41,18 @@ class Sequence {
 public:
     struct promise_type {
         Wait wait;
-        std::coroutine_handle<promise_type> child;  // a nested sequence to run first
+        coro::coroutine_handle<promise_type> child;  // a nested sequence to run first
         std::exception_ptr error;
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}
@@ -69,7 +76,7 @@ public:
     // Awaiting a sequence from another runs it as a nested step.
     bool await_ready() const noexcept { return !handle_; }
     template <typename P>
-    void await_suspend(std::coroutine_handle<P> parent) {
+    void await_suspend(coro::coroutine_handle<P> parent) {
         parent.promise().child = release();
         parent.promise().wait = Wait{Wait::Kind::Child, 0.0, 0, {}};
     }

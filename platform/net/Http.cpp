@@ -1,7 +1,5 @@
 #include "platform/net/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -10,13 +8,89 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
+#include "platform/net/Transport.h"
 
 namespace net {
+
+namespace transport {
+std::string TooLong(std::size_t maxBodyBytes) { return "the answer is longer than " + std::to_string(maxBodyBytes) + " bytes"; }
+std::string HttpStatus(long status) { return "HTTP status " + std::to_string(status); }
+std::string TimedOut(float seconds) {
+    const long ms = static_cast<long>(seconds * 1000.0f);
+    return "timed out after " + std::to_string(ms) + " milliseconds";
+}
+}  // namespace transport
+
+namespace {
+
+bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An absolute address split into the parts the rules read: scheme://[user[:password]@]host
+// [:port][/path][?query][#fragment]. The scheme comes lower-cased and the path is "/" when
+// empty. Not an address: no scheme, no host, a bad port, spaces or control characters.
+struct UrlParts {
+    bool ok = false;
+    bool userInfo = false;
+    std::string scheme, host, port, path, query;
+};
+UrlParts SplitUrl(const std::string& url) {
+    UrlParts u;
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return u;
+    const std::size_t colon = url.find("://");
+    if (colon == std::string::npos || colon == 0 || !IsAsciiAlpha(url[0])) return u;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = url[i];
+        if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '+' && c != '-' && c != '.') return u;
+        u.scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    const std::size_t authorityStart = colon + 3;
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#", authorityStart), url.size());
+    std::string authority = url.substr(authorityStart, authorityEnd - authorityStart);
+    if (const std::size_t at = authority.rfind('@'); at != std::string::npos) {
+        u.userInfo = true;
+        authority.erase(0, at + 1);
+    }
+    std::string hostPort = authority;
+    if (!hostPort.empty() && hostPort[0] == '[') {
+        const std::size_t close = hostPort.find(']');
+        if (close == std::string::npos) return u;
+        u.host = hostPort.substr(0, close + 1);
+        hostPort.erase(0, close + 1);
+        if (!hostPort.empty() && hostPort[0] != ':') return u;
+        if (!hostPort.empty()) u.port = hostPort.substr(1);
+    } else {
+        const std::size_t portColon = hostPort.find(':');
+        u.host = hostPort.substr(0, portColon);
+        if (portColon != std::string::npos) u.port = hostPort.substr(portColon + 1);
+    }
+    if (u.host.empty()) return u;
+    if (!u.port.empty()) {
+        if (u.port.size() > 5) return u;
+        for (const char c : u.port)
+            if (!IsAsciiDigit(c)) return u;
+        if (std::stoi(u.port) > 65535) return u;
+    }
+    std::size_t at = authorityEnd;
+    const std::size_t pathEnd = std::min(url.find_first_of("?#", at), url.size());
+    u.path = url.substr(at, pathEnd - at);
+    if (u.path.empty()) u.path = "/";
+    at = pathEnd;
+    if (at < url.size() && url[at] == '?') {
+        const std::size_t queryEnd = std::min(url.find('#', at), url.size());
+        u.query = url.substr(at + 1, queryEnd - at - 1);
+    }
+    u.ok = true;
+    return u;
+}
+
+}  // namespace
+
 namespace {
 
 struct Finished {
@@ -36,68 +110,6 @@ struct Shared {
 Shared& State() {
     static Shared* s = new Shared();
     return *s;
-}
-
-// Transfers in flight, so that quitting can wake them and cut them short.
-struct InFlight {
-    std::mutex mutex;
-    std::set<CURLM*> transfers;
-    bool aborting = false;  // under `mutex`
-};
-InFlight& TheInFlight() {
-    static InFlight* f = new InFlight();  // workers may still read it while the process ends
-    return *f;
-}
-
-// Worker threads, joined when they are done and when the process ends; the transfers still
-// running then are cut short first.
-class Workers {
-public:
-    ~Workers() { AbortAndJoin(); }
-    void Start(std::function<void()> work) {
-        std::lock_guard lock(mutex_);
-        for (auto it = threads_.begin(); it != threads_.end();) {
-            if (it->done->load()) {
-                it->thread.join();
-                it = threads_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        threads_.push_back({std::thread([work = std::move(work), done] {
-                                work();
-                                done->store(true);
-                            }),
-                            done});
-    }
-    // No worker starts meanwhile: a request made during it waits, then runs normally.
-    void AbortAndJoin() {
-        std::lock_guard lock(mutex_);
-        InFlight& f = TheInFlight();
-        {
-            std::lock_guard flight(f.mutex);
-            f.aborting = true;
-            for (CURLM* m : f.transfers) curl_multi_wakeup(m);
-        }
-        for (auto& w : threads_)
-            if (w.thread.joinable()) w.thread.join();
-        threads_.clear();
-        std::lock_guard flight(f.mutex);
-        f.aborting = false;
-    }
-
-private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex mutex_;
-    std::list<Worker> threads_;
-};
-Workers& TheWorkers() {
-    static Workers w;
-    return w;
 }
 
 std::atomic<bool> reachable{true};
@@ -127,11 +139,6 @@ void EnsureHost() {
     completionsHost = o->AddComponent<HttpCompletions>();
 }
 
-void InitCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool IsLoopbackHost(const std::string& host) {
     return host == "localhost" || host == "127.0.0.1" || host == "[::1]" || host == "::1";
 }
@@ -142,135 +149,12 @@ struct Parsed {
 };
 Parsed Parse(const std::string& url) {
     Parsed p;
-    CURLU* u = curl_url();
-    if (!u) return p;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-            p.scheme = scheme;
-            p.host = host;
-            p.ok = true;
-        }
-        curl_free(scheme);
-        curl_free(host);
-    }
-    curl_url_cleanup(u);
+    const UrlParts u = SplitUrl(url);
+    if (!u.ok) return p;
+    p.scheme = u.scheme;
+    p.host = u.host;
+    p.ok = true;
     return p;
-}
-
-struct Sink {
-    std::string* body;
-    std::size_t limit;
-    bool overflow = false;
-};
-std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* sink = static_cast<Sink*>(user);
-    const std::size_t n = size * count;
-    if (sink->body->size() + n > sink->limit) {
-        sink->overflow = true;
-        return 0;  // stops the transfer
-    }
-    sink->body->append(data, n);
-    return n;
-}
-
-// Runs one transfer to its end, or until quitting cuts it short (the second value).
-std::pair<CURLcode, bool> Transfer(CURL* curl) {
-    CURLM* multi = curl_multi_init();
-    if (!multi) return {CURLE_OUT_OF_MEMORY, false};
-    curl_multi_add_handle(multi, curl);
-    InFlight& f = TheInFlight();
-    bool aborted = false;
-    {
-        std::lock_guard lock(f.mutex);
-        aborted = f.aborting;
-        f.transfers.insert(multi);
-    }
-    CURLcode code = CURLE_OK;
-    while (!aborted) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            code = CURLE_FAILED_INIT;
-            break;
-        }
-        if (running == 0) {
-            int left = 0;
-            while (CURLMsg* m = curl_multi_info_read(multi, &left))
-                if (m->msg == CURLMSG_DONE) code = m->data.result;
-            break;
-        }
-        {
-            std::lock_guard lock(f.mutex);
-            aborted = f.aborting;
-        }
-        // Returns on activity, on the transfer's own timers, or when quitting wakes it.
-        if (!aborted) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-    {
-        std::lock_guard lock(f.mutex);
-        f.transfers.erase(multi);
-    }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
-    return {code, aborted};
-}
-
-// A POST's body and content type; absent for a GET.
-struct Upload {
-    std::string body;
-    std::string contentType;
-};
-
-Response Perform(const std::string& url, const RequestOptions& options, bool allowHttp, const std::optional<Upload>& upload) {
-    Response r;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        r.error = "cannot start a request";
-        return r;
-    }
-    Sink sink{&r.body, options.maxBodyBytes};
-    char errorText[CURL_ERROR_SIZE] = {};
-    const long timeoutMs = static_cast<long>(options.timeoutSeconds * 1000.0f);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, allowHttp ? "https,http" : "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_slist* headers = nullptr;
-    if (upload) {
-        headers = curl_slist_append(headers, ("Content-Type: " + upload->contentType).c_str());
-        headers = curl_slist_append(headers, "Expect:");  // the body goes at once, no 100-continue round
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, upload->body.data());
-    }
-    const auto [code, aborted] = Transfer(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
-    if (aborted) {
-        r.error = "cut short: the game is quitting";
-        return r;
-    }
-    if (sink.overflow) {
-        r.error = "the answer is longer than " + std::to_string(options.maxBodyBytes) + " bytes";
-    } else if (code != CURLE_OK) {
-        r.error = errorText[0] ? errorText : curl_easy_strerror(code);
-    } else if (r.status >= 400) {
-        r.error = "HTTP status " + std::to_string(r.status);
-    } else {
-        r.ok = true;
-    }
-    return r;
 }
 
 void Finish(std::uint64_t generation, Completion done, Response response) {
@@ -283,15 +167,6 @@ void Finish(std::uint64_t generation, Completion done, Response response) {
 
 namespace {
 
-// One part of a parsed address; "" when it is absent.
-std::string Part(CURLU* u, CURLUPart part) {
-    char* text = nullptr;
-    std::string out;
-    if (curl_url_get(u, part, &text, 0) == CURLUE_OK && text) out = text;
-    curl_free(text);
-    return out;
-}
-
 struct Address {
     bool ok = false;
     bool userInfo = false;
@@ -300,22 +175,12 @@ struct Address {
 };
 Address ParseAddress(const std::string& url) {
     Address a;
-    CURLU* u = curl_url();
-    if (!u) return a;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* probe = nullptr;
-        // A user or password part, even an empty one ("https://@host/", "https://:x@host/").
-        for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD}) {
-            if (curl_url_get(u, part, &probe, 0) == CURLUE_OK) a.userInfo = true;
-            curl_free(probe);
-            probe = nullptr;
-        }
-        const std::string scheme = Part(u, CURLUPART_SCHEME), host = Part(u, CURLUPART_HOST), port = Part(u, CURLUPART_PORT);
-        a.display = scheme + "://" + host + (port.empty() ? "" : ":" + port) + Part(u, CURLUPART_PATH);
-        a.query = Part(u, CURLUPART_QUERY);
-        a.ok = !scheme.empty() && !host.empty();
-    }
-    curl_url_cleanup(u);
+    const UrlParts u = SplitUrl(url);
+    if (!u.ok) return a;
+    a.ok = true;
+    a.userInfo = u.userInfo;
+    a.display = u.scheme + "://" + u.host + (u.port.empty() ? "" : ":" + u.port) + u.path;
+    a.query = u.query;
     return a;
 }
 
@@ -358,9 +223,9 @@ std::string Http::Refusal(const std::string& url) {
 
 namespace {
 
-void Start(const std::string& url, std::optional<Upload> upload, Completion done, RequestOptions options) {
+void Start(const std::string& url, std::optional<std::string> body, std::string contentType, Completion done,
+           RequestOptions options) {
     EnsureHost();
-    InitCurl();
     Shared& s = State();
     const std::uint64_t generation = s.generation.load();
     s.pending.fetch_add(1);
@@ -372,20 +237,20 @@ void Start(const std::string& url, std::optional<Upload> upload, Completion done
         Finish(generation, std::move(done), std::move(r));
         return;
     }
-    const bool allowHttp = Parse(url).scheme == "http";
-    TheWorkers().Start([url, upload = std::move(upload), options, allowHttp, generation, done = std::move(done)]() mutable {
-        Finish(generation, std::move(done), Perform(url, options, allowHttp, upload));
+    transport::Request request{url, options, Parse(url).scheme == "http", std::move(body), std::move(contentType)};
+    transport::Start(std::move(request), [generation, done = std::move(done)](Response r) mutable {
+        Finish(generation, std::move(done), std::move(r));
     });
 }
 
 }  // namespace
 
 void Http::Get(const std::string& url, Completion done, RequestOptions options) {
-    Start(url, std::nullopt, std::move(done), options);
+    Start(url, std::nullopt, "", std::move(done), options);
 }
 
 void Http::Post(const std::string& url, std::string body, std::string contentType, Completion done, RequestOptions options) {
-    Start(url, Upload{std::move(body), std::move(contentType)}, std::move(done), options);
+    Start(url, std::move(body), std::move(contentType), std::move(done), options);
 }
 
 void Http::SetUnreachable(const std::string& prefix, bool unreachable) {
@@ -406,7 +271,7 @@ bool Http::IsUnreachable(const std::string& url) {
 
 std::size_t Http::Pending() { return State().pending.load(); }
 
-void Http::AbortAll() { TheWorkers().AbortAndJoin(); }
+void Http::AbortAll() { transport::AbortAll(); }
 
 void Http::DeliverCompleted() {
     Shared& s = State();

@@ -1,5 +1,7 @@
 #include "platform/storage/AtomicFile.h"
 
+#include "platform/storage/Persistence.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +78,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
 
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno, false);
     syncFolder(path.parent_path());
+    Persistence::Written();
     return true;
 }
 
@@ -87,6 +90,7 @@ std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem
         // link() never replaces an existing name, so two copies can never meet on one name.
         if (::link(path.c_str(), aside.c_str()) == 0) {
             ::unlink(path.c_str());
+            Persistence::Written();
             return aside;
         }
         if (errno == EEXIST) continue;
@@ -95,7 +99,10 @@ std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
         std::filesystem::rename(path, aside, ec);
-        if (!ec) return aside;
+        if (!ec) {
+            Persistence::Written();
+            return aside;
+        }
         if (error) *error = ec.message();
         return std::nullopt;
     }

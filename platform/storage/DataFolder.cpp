@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/Persistence.h"
 
 namespace engine {
 namespace {
@@ -63,6 +64,7 @@ DataFolder::LockStatus DataFolder::Lock(std::string* error) {
         std::lock_guard lock(s.mutex);
         if (s.lockFd >= 0 && s.locked == folder) return LockStatus::Locked;
     }
+    if (Persistence::HeldElsewhere()) return LockStatus::Busy;
     const std::filesystem::path file = folder / LockFileName;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     // A read-only folder may still hold the file; a read-only descriptor can be locked too.

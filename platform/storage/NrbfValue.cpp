@@ -1,6 +1,7 @@
 #include "platform/storage/NrbfValue.h"
 
-#include <bit>
+#include "platform/engine/Portable.h"
+
 
 namespace engine::nrbf {
 
@@ -55,10 +56,10 @@ Primitive Primitive::Int64(std::int64_t v) {
     return FromBits(PrimitiveType::Int64, static_cast<std::uint64_t>(v));
 }
 Primitive Primitive::Single(float v) {
-    return FromBits(PrimitiveType::Single, std::bit_cast<std::uint32_t>(v));
+    return FromBits(PrimitiveType::Single, engine::BitCast<std::uint32_t>(v));
 }
 Primitive Primitive::Double(double v) {
-    return FromBits(PrimitiveType::Double, std::bit_cast<std::uint64_t>(v));
+    return FromBits(PrimitiveType::Double, engine::BitCast<std::uint64_t>(v));
 }
 Primitive Primitive::TimeSpanTicks(std::int64_t ticks) {
     return FromBits(PrimitiveType::TimeSpan, static_cast<std::uint64_t>(ticks));
@@ -88,11 +89,11 @@ std::int64_t Primitive::AsInt64() const {
 }
 float Primitive::AsSingle() const {
     Expect(PrimitiveType::Single);
-    return std::bit_cast<float>(static_cast<std::uint32_t>(bits_));
+    return engine::BitCast<float>(static_cast<std::uint32_t>(bits_));
 }
 double Primitive::AsDouble() const {
     Expect(PrimitiveType::Double);
-    return std::bit_cast<double>(bits_);
+    return engine::BitCast<double>(bits_);
 }
 std::uint64_t Primitive::AsDateTimeBits() const {
     Expect(PrimitiveType::DateTime);

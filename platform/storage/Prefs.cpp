@@ -1,7 +1,6 @@
 #include "platform/storage/Prefs.h"
 
-#include <stdio.h>  // renameat2
-#include <fcntl.h>  // AT_FDCWD
+#include <unistd.h>  // link, unlink
 
 #include <cerrno>
 #include <cstdio>
@@ -41,10 +40,15 @@ PrefsState& state() {
 
 // Renames without ever replacing an existing file. True on success.
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, int& err) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // A hard link refuses an existing name atomically; then the old name goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
     err = errno;
-    if (err != EINVAL && err != ENOSYS) return false;
-    // The file system cannot refuse a replace by itself: check first (single process).
+    if (err == EEXIST) return false;
+    if (err != EPERM && err != ENOSYS && err != EOPNOTSUPP && err != EMLINK && err != EXDEV) return false;
+    // The file system has no hard links: check first (single process).
     std::error_code ec;
     if (std::filesystem::exists(to, ec) || ec) {
         err = EEXIST;

@@ -222,7 +222,8 @@ GroupState EffectiveGroupState(const Object* object) {
     for (const Object* o = object; o; o = o->parent()) {
         bool stop = false;
         for (const auto& c : o->components()) {
-            if (typeid(*c) != typeid(CanvasGroup)) continue;
+            const Component& component = *c;
+            if (typeid(component) != typeid(CanvasGroup)) continue;
             const auto* g = static_cast<const CanvasGroup*>(c.get());
             if (g->enabled()) {
                 s.alpha *= g->alpha();

@@ -25,7 +25,7 @@ struct TextRun {
     bool bold = false;       // from markup; the label's fontStyle applies on top
     bool hasColor = false;   // use `color` instead of the label's colour (alpha still multiplies)
     Color color;
-    constexpr bool operator==(const TextRun&) const = default;
+    bool operator==(const TextRun&) const = default;
 };
 
 // A plain label with the system font (DejaVu Sans; Bold for FontStyle::Bold). Line breaks are

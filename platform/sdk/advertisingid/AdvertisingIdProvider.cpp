@@ -22,12 +22,8 @@ void AdvertisingIdProvider::SetCurrent(AdvertisingIdProvider* p) { current = p ?
 
 std::string LocalAdvertisingId::NewUuid() {
     std::array<std::uint8_t, 16> b{};
-    std::size_t got = 0;
-    while (got < b.size()) {
-        const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
-        if (n < 0) throw std::runtime_error("the system's random source cannot be read");
-        got += static_cast<std::size_t>(n);
-    }
+    // getentropy fills up to 256 bytes in one call, on every libc we build with.
+    if (::getentropy(b.data(), b.size()) != 0) throw std::runtime_error("the system's random source cannot be read");
     b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);  // version 4
     b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
     static const char* hex = "0123456789abcdef";

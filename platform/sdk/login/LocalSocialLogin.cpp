@@ -46,12 +46,8 @@ LocalSocialLogin& LocalSocialLogin::Shared() {
 
 std::string LocalSocialLogin::NewToken() {
     std::array<unsigned char, 32> bytes{};
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
-        if (n < 0) throw std::runtime_error("the system's random source cannot be read");
-        got += static_cast<std::size_t>(n);
-    }
+    // getentropy fills up to 256 bytes in one call, on every libc we build with.
+    if (::getentropy(bytes.data(), bytes.size()) != 0) throw std::runtime_error("the system's random source cannot be read");
     static const char* hex = "0123456789abcdef";
     std::string token;
     for (unsigned char b : bytes) {

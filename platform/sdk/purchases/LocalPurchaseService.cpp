@@ -136,7 +136,7 @@ void LocalPurchaseService::FinishInitialization() {
     for (const ProductDefinition& d : builder_.products()) {
         Product p;
         p.definition = d;
-        auto it = std::ranges::find(options_.catalogue, d.storeSpecificId, &Listing::productId);
+        auto it = std::find_if(options_.catalogue.begin(), options_.catalogue.end(), [&](const Listing& l) { return l.productId == d.storeSpecificId; });
         if (it != options_.catalogue.end()) {
             p.metadata = it->metadata;
             p.availableToPurchase = true;

@@ -47,7 +47,7 @@ PurchaseProcessingResult ScriptedPurchaseService::Deliver(const std::string& pro
     e.purchasedProduct.transactionID = transactionId;
     auto l = listener_.lock();
     const PurchaseProcessingResult result = l ? l->ProcessPurchase(e) : PurchaseProcessingResult::Pending;
-    if (result == PurchaseProcessingResult::Pending && !std::ranges::count(pending, transactionId))
+    if (result == PurchaseProcessingResult::Pending && std::find(pending.begin(), pending.end(), transactionId) == pending.end())
         pending.push_back(transactionId);
     return result;
 }

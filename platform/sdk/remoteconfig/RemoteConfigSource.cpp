@@ -1,9 +1,8 @@
 #include "platform/sdk/remoteconfig/RemoteConfigSource.h"
 
-#include <thread>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Platform.h"
 #include "platform/engine/Tween.h"
 #include "platform/net/Http.h"
 #include "platform/storage/AtomicFile.h"
@@ -17,13 +16,14 @@ constexpr std::size_t kMaxConfigBytes = 1u << 20;
 
 using nlohmann::json;
 
-// The desktop needs no prerequisites: the check passes, on a thread of its own.
+// The desktop needs no prerequisites: the check passes, away from the caller (on a thread of
+// its own on the desktop).
 class LocalStartup final : public ServiceStartup {
 public:
     void CheckAndFixDependenciesAsync(std::function<void(int)> done) override {
-        std::thread([done = std::move(done)] {
+        engine::RunInBackground([done = std::move(done)] {
             if (done) done(0);
-        }).detach();
+        });
     }
 };
 
