@@ -51,13 +51,17 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-// Draws the five columns of a window; returns the number of scatters in it.
-inline int DrawWindow(const Machine& m, Rng& rng, Columns& w, bool grown) {
+// Draws the five columns of a window into `cells`; returns the number of scatters in it.
+inline int DrawWindow(const Machine& m, Rng& rng, Cells& cells, bool grown) {
+    Cells w = 0;
     int scatters = 0;
+#pragma GCC unroll 5
     for (int c = 0; c < kColumns; ++c) {
-        w[static_cast<std::size_t>(c)] = m.column(c).Draw(rng(), grown);
-        scatters += static_cast<int>(w[static_cast<std::size_t>(c)] >> 24);
+        const std::uint32_t column = m.DrawCells(c, rng(), grown);
+        scatters += static_cast<int>(column >> kCellScatterShift);
+        w |= static_cast<Cells>(column & kCellKinds) << (4 * kRows * c);
     }
+    cells = w;
     return scatters;
 }
 
@@ -134,7 +138,7 @@ struct SpinOutcome {
     out.freeSpins = b.freeSpins;
     out.expand = b.expand;
     // Free spins: no scatters, wins to the free-game panel, which multiplies from 2 up.
-    Columns w{};
+    Cells w = 0;
     for (int spin = 0; spin < b.freeSpins; ++spin) {
         DrawWindow(m, rng, w, b.expand);
         const float win = m.LinesWin(w) * bet.lineBet;
@@ -147,15 +151,24 @@ struct SpinOutcome {
     return stake;
 }
 
-inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) {
+// One base spin. The rare parts (gamble, bonus, free game) work on a copy of the generator
+// and hand it back, so that a caller's own generator never has its address taken and its
+// state stays in registers across the spins.
+[[gnu::always_inline]] inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) {
     SpinOutcome out;
-    Columns w{};
+    Cells w = 0;
     out.scatters = DrawWindow(m, rng, w, false);
     out.line = m.LinesWin(w) * bet.lineBet;
     if (out.scatters < kBonusScatters) {
-        if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) out.line = Gamble(out.line, play.gambleRounds, rng);
+        if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) {
+            Rng r = rng;
+            out.line = Gamble(out.line, play.gambleRounds, r);
+            rng = r;
+        }
     } else if (play.features) {
-        PlayFeatures(m, bet, rng, out);
+        Rng r = rng;
+        PlayFeatures(m, bet, r, out);
+        rng = r;
     }
     return out;
 }
@@ -221,20 +234,24 @@ int Threads(int requested) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
+void PlaySpins(const Machine& m, const Bet& bet, Rng& source, std::uint64_t spins, const Play& play, SimStats& s) {
     const double perCoin = bet.totalBet > 0 ? 1.0 / bet.totalBet : 0.0;
-    // The figures every spin touches stay in locals (registers) and go to `s` at the end.
+    // The generator and the figures every spin touches stay in locals (registers); they go
+    // back to `source` and `s` at the end.
+    Rng rng = source;
     Moments line = s.line, total = s.total;
     std::uint64_t lineHits = s.lineHits, hits = s.hits;
     double maxWin = s.maxWin;
+    std::array<std::uint64_t, kCells + 1> scatters = s.scatters;
+    std::array<std::uint64_t, kBins> wins = s.wins;
     for (std::uint64_t i = 0; i < spins; ++i) {
         const SpinOutcome o = PlayOne(m, bet, rng, play);
-        ++s.scatters[static_cast<std::size_t>(o.scatters)];
+        ++scatters[static_cast<std::size_t>(o.scatters)];
         const double lineWin = o.line * perCoin;
         line.Add(lineWin);
         lineHits += o.line > 0.0f;
         double win = lineWin;
-        if (o.scatters >= kBonusScatters) {
+        if (o.scatters >= kBonusScatters) [[unlikely]] {
             ++s.bonuses;
             ++s.bonusBy[static_cast<std::size_t>(std::min(o.scatters, kMostScatters) - kBonusScatters)];
             const double coins = o.coins * perCoin, free = o.freeGame * perCoin;
@@ -246,14 +263,17 @@ void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, 
         }
         total.Add(win);
         hits += win > 0.0;
-        ++s.wins[static_cast<std::size_t>(BinOf(win))];
+        ++wins[static_cast<std::size_t>(BinOf(win))];
         maxWin = std::max(maxWin, win);
     }
+    source = rng;
     s.line = line;
     s.total = total;
     s.lineHits = lineHits;
     s.hits = hits;
     s.maxWin = maxWin;
+    s.scatters = scatters;
+    s.wins = wins;
     s.spins += spins;
 }
 
