@@ -88,6 +88,25 @@ LineResult WalkLine(const std::array<std::uint8_t, kColumns>& kinds);
 // Which bonus the machine's scatters start.
 enum class Theme { Zombieland, LuckyFarm, SevenSlots };
 
+// Byte-lane evaluation (tools/par/ParLanes.h): per block of 16 (or 32) lines the window cell of
+// each lane at each of the five steps; spare lanes read cell 15, which ends a line at once.
+template <int Lanes>
+struct alignas(32) LaneBlock {
+    std::uint8_t cell[kColumns][Lanes];
+};
+// A line's walk in a lane keeps the highest and the lowest code of its tiles so far: a kind k
+// is 16 + k in both, a wild 1 as the highest and 0x7F as the lowest, a scatter (or cell 15)
+// 0xFE and 0, so the line goes on while the two agree or only wilds were met. The pay of a
+// line of k + 1 tiles by the low nibble of its highest code, in 2^-shift line bets, as low and
+// high bytes (16 bytes, repeated in both halves of 32).
+struct alignas(32) LaneTables {
+    std::uint8_t highCode[16];
+    std::uint8_t lowCode[16];
+    std::uint8_t payLow[kColumns][32];
+    std::uint8_t payHigh[kColumns][32];
+    float unit = 1.0f;  // 2^-shift
+};
+
 // The outcomes of one reel's three window cells, with an alias sampler over them: one 64-bit
 // random number picks a whole column. An outcome is packed in 32 bits: the kinds of rows 0, 1
 // and 2 in bytes 0, 1 and 2, the number of scatters among them in byte 3.
@@ -174,6 +193,10 @@ public:
     float LinesWinSimd(const Columns& c) const;
     float LinesWinSimd(Cells c) const;
     bool simd() const { return _simd; }
+    // The lanes' data, for the simulator's own copy of the loop.
+    const std::vector<LaneBlock<16>>& laneBlocks16() const { return _laneBlocks; }
+    const std::vector<LaneBlock<32>>& laneBlocks32() const { return _laneBlocks32; }
+    const LaneTables& laneTables() const { return _laneTables; }
     // The lane evaluation uses 32 lanes (AVX2) where it can; tests switch it to try both widths.
     bool avx2() const { return _avx2; }
     void UseAvx2(bool on) { _avx2 = on && _avx2Available; }
@@ -202,26 +225,8 @@ private:
     std::vector<std::uint64_t> _cellBuckets;
     std::array<std::array<std::uint32_t, 2>, kColumns> _cellFirst{};
     std::array<std::uint64_t, kColumns> _cellCount{};
-    // Byte-lane evaluation: per block of 16 (or 32) lines the window cell of each lane at each
-    // of the five steps; spare lanes read cell 15, which ends a line at once.
-    template <int Lanes>
-    struct alignas(32) LaneBlock {
-        std::uint8_t cell[kColumns][Lanes];
-    };
     std::vector<LaneBlock<16>> _laneBlocks;
     std::vector<LaneBlock<32>> _laneBlocks32;
-    // A line's walk in a lane keeps the highest and the lowest code of its tiles so far: a kind
-    // k is 16 + k in both, a wild 1 as the highest and 0x7F as the lowest, a scatter (or cell
-    // 15) 0xFE and 0, so the line goes on while the two agree or only wilds were met. The pay of
-    // a line of `count` tiles by the low nibble of its highest code, in 2^-payShift line bets,
-    // as low and high bytes (each 16 bytes repeated in both halves of 32).
-    struct alignas(32) LaneTables {
-        std::uint8_t highCode[16];
-        std::uint8_t lowCode[16];
-        std::uint8_t payLow[kColumns][32];
-        std::uint8_t payHigh[kColumns][32];
-        float unit = 1.0f;  // 2^-payShift
-    };
     LaneTables _laneTables{};
     bool _simd = false;
     bool _avx2 = false;

@@ -18,6 +18,7 @@
 #include "minigames/CSLevelUpAlert.h"
 #include "minigames/CSLFBGRewardTypes.h"
 #include "minigames/CSZLBGRewardTypes.h"
+#include "tools/par/ParLanes.h"
 
 namespace par {
 namespace {
@@ -151,14 +152,38 @@ struct SpinOutcome {
     return stake;
 }
 
+// How a spin works out its lines: as the machine chooses, or in byte lanes of one width, taken
+// in line by a spin loop built for that width's instruction set.
+struct MachineLines {
+    const Machine& m;
+    float operator()(Cells c) const { return m.LinesWin(c); }
+};
+#if defined(__x86_64__)
+struct Lanes16 {
+    const LaneBlock<16>* blocks;
+    std::size_t count;
+    const LaneTables& tables;
+    explicit Lanes16(const Machine& m) : blocks(m.laneBlocks16().data()), count(m.laneBlocks16().size()), tables(m.laneTables()) {}
+    __attribute__((target("ssse3"))) float operator()(Cells c) const { return LanesWin16(CellBytes(c), blocks, count, tables); }
+};
+struct Lanes32 {
+    const LaneBlock<32>* blocks;
+    std::size_t count;
+    const LaneTables& tables;
+    explicit Lanes32(const Machine& m) : blocks(m.laneBlocks32().data()), count(m.laneBlocks32().size()), tables(m.laneTables()) {}
+    __attribute__((target("avx2"))) float operator()(Cells c) const { return LanesWin32(CellBytes(c), blocks, count, tables); }
+};
+#endif
+
 // One base spin. The rare parts (gamble, bonus, free game) work on a copy of the generator
 // and hand it back, so that a caller's own generator never has its address taken and its
 // state stays in registers across the spins.
-[[gnu::always_inline]] inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) {
+template <typename Lines>
+[[gnu::always_inline]] inline SpinOutcome PlayOne(const Machine& m, const Lines& lines, const Bet& bet, Rng& rng, const Play& play) {
     SpinOutcome out;
     Cells w = 0;
     out.scatters = DrawWindow(m, rng, w, false);
-    out.line = m.LinesWin(w) * bet.lineBet;
+    out.line = lines(w) * bet.lineBet;
     if (out.scatters < kBonusScatters) {
         if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) {
             Rng r = rng;
@@ -172,6 +197,8 @@ struct SpinOutcome {
     }
     return out;
 }
+
+inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) { return PlayOne(m, MachineLines{m}, bet, rng, play); }
 
 }  // namespace
 
@@ -234,7 +261,10 @@ int Threads(int requested) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void PlaySpins(const Machine& m, const Bet& bet, Rng& source, std::uint64_t spins, const Play& play, SimStats& s) {
+namespace {
+
+template <typename Lines>
+void SpinLoop(const Machine& m, const Lines& lines, const Bet& bet, Rng& source, std::uint64_t spins, const Play& play, SimStats& s) {
     const double perCoin = bet.totalBet > 0 ? 1.0 / bet.totalBet : 0.0;
     // The generator and the figures every spin touches stay in locals (registers); they go
     // back to `source` and `s` at the end.
@@ -245,7 +275,7 @@ void PlaySpins(const Machine& m, const Bet& bet, Rng& source, std::uint64_t spin
     std::array<std::uint64_t, kCells + 1> scatters = s.scatters;
     std::array<std::uint64_t, kBins> wins = s.wins;
     for (std::uint64_t i = 0; i < spins; ++i) {
-        const SpinOutcome o = PlayOne(m, bet, rng, play);
+        const SpinOutcome o = PlayOne(m, lines, bet, rng, play);
         ++scatters[static_cast<std::size_t>(o.scatters)];
         const double lineWin = o.line * perCoin;
         line.Add(lineWin);
@@ -275,6 +305,29 @@ void PlaySpins(const Machine& m, const Bet& bet, Rng& source, std::uint64_t spin
     s.scatters = scatters;
     s.wins = wins;
     s.spins += spins;
+}
+
+#if defined(__x86_64__)
+// The loop built for each lane width, everything it calls but the rare parts taken in line.
+__attribute__((target("ssse3"), flatten)) void SpinLoop16(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
+    SpinLoop(m, Lanes16(m), bet, rng, spins, play, s);
+}
+__attribute__((target("avx2"), flatten)) void SpinLoop32(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
+    SpinLoop(m, Lanes32(m), bet, rng, spins, play, s);
+}
+#endif
+
+}  // namespace
+
+void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
+#if defined(__x86_64__)
+    if (m.simd()) {
+        if (m.avx2()) SpinLoop32(m, bet, rng, spins, play, s);
+        else SpinLoop16(m, bet, rng, spins, play, s);
+        return;
+    }
+#endif
+    SpinLoop(m, MachineLines{m}, bet, rng, spins, play, s);
 }
 
 SimResult Simulate(const Machine& m, const SimOptions& opt) {
