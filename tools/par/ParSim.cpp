@@ -274,8 +274,7 @@ void SpinLoop(const Machine& m, const Lines& lines, const Bet& bet, Rng& source,
     double maxWin = s.maxWin;
     std::array<std::uint64_t, kCells + 1> scatters = s.scatters;
     std::array<std::uint64_t, kBins> wins = s.wins;
-    for (std::uint64_t i = 0; i < spins; ++i) {
-        const SpinOutcome o = PlayOne(m, lines, bet, rng, play);
+    auto record = [&](const SpinOutcome& o) [[gnu::always_inline]] {
         ++scatters[static_cast<std::size_t>(o.scatters)];
         const double lineWin = o.line * perCoin;
         line.Add(lineWin);
@@ -295,6 +294,39 @@ void SpinLoop(const Machine& m, const Lines& lines, const Bet& bet, Rng& source,
         hits += win > 0.0;
         ++wins[static_cast<std::size_t>(BinOf(win))];
         maxWin = std::max(maxWin, win);
+    };
+    if (play.gambleRounds > 0 && m.theme() != Theme::LuckyFarm) {
+        // The gamble draws from the generator once a spin's lines are judged: spin by spin.
+        for (std::uint64_t i = 0; i < spins; ++i) record(PlayOne(m, lines, bet, rng, play));
+    } else {
+        // In batches: the windows drawn, then their lines judged, then recorded, each a tight
+        // loop. A spin that starts a bonus ends its batch, its bonus drawing next from the
+        // generator, as spin by spin.
+        constexpr std::uint64_t kBatch = 64;
+        std::array<Cells, kBatch> cells{};
+        std::array<int, kBatch> scattersOf{};
+        std::array<float, kBatch> lineWins{};
+        for (std::uint64_t done = 0; done < spins;) {
+            const std::uint64_t most = std::min(kBatch, spins - done);
+            std::uint64_t n = 0;
+            while (n < most) {
+                scattersOf[n] = DrawWindow(m, rng, cells[n], false);
+                if (scattersOf[n++] >= kBonusScatters && play.features) [[unlikely]] break;
+            }
+            for (std::uint64_t j = 0; j < n; ++j) lineWins[j] = lines(cells[j]) * bet.lineBet;
+            for (std::uint64_t j = 0; j < n; ++j) {
+                SpinOutcome o;
+                o.line = lineWins[j];
+                o.scatters = scattersOf[j];
+                if (o.scatters >= kBonusScatters && play.features) [[unlikely]] {
+                    Rng r = rng;
+                    PlayFeatures(m, bet, r, o);
+                    rng = r;
+                }
+                record(o);
+            }
+            done += n;
+        }
     }
     source = rng;
     s.line = line;
