@@ -155,7 +155,8 @@ void SetUpAds() {
             const std::string sprite = Text(c, "sprite", "houseAds[].");
             if (!engine::Assets::Inside(sprite))
                 throw AdsConfigError("\"houseAds[].sprite\" must name a picture inside the assets folder, not " + sprite);
-            creatives.push_back({Text(c, "title", "houseAds[]."), sprite, Text(c, "line", "houseAds[].")});
+            const std::string scene = c.contains("scene") ? Text(c, "scene", "houseAds[].") : std::string();
+            creatives.push_back({Text(c, "title", "houseAds[]."), sprite, Text(c, "line", "houseAds[]."), scene});
         }
         net.SetCreatives(std::move(creatives));
         ads::AdNetwork::SetCurrent(&net);

@@ -225,7 +225,7 @@ int RunWindow(const std::string& scene) {
     OpenScene(scene);
     SDL_Window* window = renderer->window();
     auto last = Clock::now();
-    bool running = true;
+    bool running = true, shown = false;
     while (running && !engine::Application::quitRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -264,6 +264,10 @@ int RunWindow(const std::string& scene) {
         engine::Engine::step(dt);
         renderer->Render();
         renderer->Present();
+        if (!shown) {
+            shown = true;
+            engine::Debug::Log("First frame shown");  // what start-up timing waits for
+        }
         std::this_thread::sleep_until(now + std::chrono::duration<float>(FramePeriod()));
     }
     const int code = Shutdown(0);

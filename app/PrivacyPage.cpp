@@ -59,8 +59,8 @@ void OpenPrivacyPage() {
     engine::RectTransform::Of(dim)->Stretch();
     dim->AddComponent<engine::Image>()->set_color(Color::black().WithAlpha(0.75f));
 
-    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {1020.0f, 1500.0f}, {0.95f, 0.95f, 0.97f, 1.0f});
-    Label("Title", panel, "Privacy", {0.0f, 660.0f}, {940.0f, 100.0f}, 72, kInk, true);
+    engine::Object* panel = Board("Panel", root, {0.0f, 0.0f}, {1000.0f, 1500.0f});
+    Title("Title", panel, "Privacy", 750.0f, 1000.0f);
     // Scheme, host and path only: a query may hold the server's key.
     const std::string server = NetworkStatsSender::baseUrl.empty() ? "no stats server is set" : net::DisplayAddress(NetworkStatsSender::baseUrl);
     const struct {
@@ -74,10 +74,11 @@ void OpenPrivacyPage() {
         {"AdsNote", "Personalised ads are chosen with your advertising id."},
         {"Nothing", "With a switch off, nothing of that kind is sent or written."},
     };
-    float y = 560.0f;
+    // Room for two lines each: a long line wraps instead of shrinking out of reading.
+    float y = 610.0f;
     for (const auto& l : lines) {
-        Label(l.name, panel, l.text, {0.0f, y}, {940.0f, 60.0f}, 34, kGrey, false);
-        y -= 70.0f;
+        Label(l.name, panel, l.text, {0.0f, y}, {900.0f, 78.0f}, 34, kGrey, false);
+        y -= 82.0f;
     }
 
     const auto kept = consent_sdk::LocalConsentDialog::Stored();
@@ -98,14 +99,12 @@ void OpenPrivacyPage() {
     follow->analytics = a;
     follow->ads = p;
 
-    auto button = [&](const char* name, float y0, const char* caption, Color color, Color text) {
-        engine::Object* o = Box(name, panel, {0.0f, y0}, {700.0f, 130.0f}, color);
-        Label("Text", o, caption, {0.0f, 0.0f}, {660.0f, 80.0f}, 50, text, true);
-        return o->AddComponent<engine::Button>();
+    auto button = [&](const char* name, float y0, const char* caption, bool primary) {
+        return GameButton(name, panel, {0.0f, y0}, {700.0f, 140.0f}, caption, primary)->AddComponent<engine::Button>();
     };
-    engine::Text* notice = Label("Notice", panel, "", {0.0f, -420.0f}, {940.0f, 60.0f}, 34, kGrey, false);
+    engine::Text* notice = Label("Notice", panel, "", {0.0f, -420.0f}, {900.0f, 60.0f}, 36, kGold, false);
     engine::Ref<engine::Text> n = notice;
-    button("ResetId", -310.0f, "Reset advertising id", {0.82f, 0.82f, 0.86f, 1.0f}, kInk)->onClick.Subscribe(panel, [n] {
+    button("ResetId", -310.0f, "Reset advertising id", false)->onClick.Subscribe(panel, [n] {
         GAIDGetter::Replace(adid_sdk::LocalAdvertisingId::Reset());
         if (n) n->set_text("A new advertising id was made.");
     });
@@ -113,7 +112,7 @@ void OpenPrivacyPage() {
     auto close = [self] {
         if (self) engine::Destroy(self.get());
     };
-    button("Close", -580.0f, "Close", kBlue, Color::white())->onClick.Subscribe(panel, close);
+    button("Close", -580.0f, "Close", true)->onClick.Subscribe(panel, close);
     root->AddComponent<engine::EscapeAction>()->action = close;
 }
 

@@ -4,6 +4,11 @@
 // and sparks move) and draws it; the game's own step is a few microseconds of that. The
 // "blended_px" counter is the area the frame blended, in output pixels (how many screens of
 // pixel filling a frame costs, beside its time).
+//
+// The Window cases draw the same 1080 x 1920 screen into a window's output: the default
+// 540 x 960 window and a letterboxed 720 x 1000 one, each with the kept layers ("Layered") and
+// drawn whole every frame ("Whole", as before the layers worked at scaled outputs). A layered
+// run ends by checking its last frame against a whole redraw, pixel for pixel.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -26,7 +31,20 @@ namespace {
 
 enum class Setup { Idle, AutoSpin, LevelUp };
 
-void BM_RenderFrame(benchmark::State& state, const char* scene, Setup setup) {
+struct Output {
+    int w = 1080, h = 1920;
+    bool layered = true;
+};
+
+// Pixels of the two renderers' last frames that differ.
+long Differences(engine::Renderer& a, engine::Renderer& b) {
+    long n = 0;
+    for (int y = 0; y < a.outputHeight(); ++y)
+        for (int x = 0; x < a.outputWidth(); ++x) n += a.ReadPixel(x, y) == b.ReadPixel(x, y) ? 0 : 1;
+    return n;
+}
+
+void BM_RenderFrame(benchmark::State& state, const char* scene, Setup setup, Output out = {}) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "slots-bench-render-frame";
     std::filesystem::remove_all(folder);
     engine::Engine::Reset();
@@ -51,11 +69,12 @@ void BM_RenderFrame(benchmark::State& state, const char* scene, Setup setup) {
         for (int i = 0; i < 120; ++i) engine::Engine::step(dt);  // the board in, the sparks flying
     }
     std::string error;
-    auto renderer = engine::Renderer::CreateOffscreen(1080, 1920, &error);
+    auto renderer = engine::Renderer::CreateOffscreen(out.w, out.h, &error);
     if (!renderer) {
         state.SkipWithError(error.c_str());
         return;
     }
+    renderer->SetLayered(out.layered);
     renderer->Render();  // pictures rasterised and text laid out before the measured frames
     double blended = 0.0;
     for (auto _ : state) {
@@ -65,6 +84,13 @@ void BM_RenderFrame(benchmark::State& state, const char* scene, Setup setup) {
     }
     state.counters["blended_px"] = benchmark::Counter(blended / static_cast<double>(state.iterations()));
     state.counters["draws"] = renderer->lastFrame().images + renderer->lastFrame().texts;
+    if (out.layered && out.w != 1080) {
+        auto whole = engine::Renderer::CreateOffscreen(out.w, out.h, &error);
+        whole->SetLayered(false);
+        whole->Render();
+        if (const long n = Differences(*renderer, *whole); n != 0)
+            state.SkipWithError((std::to_string(n) + " pixels differ from a whole redraw").c_str());
+    }
     renderer.reset();
     engine::Engine::Reset();
     engine::DataFolder::SetOverride({});
@@ -82,4 +108,26 @@ SLOTS_RENDER_CASE(SevenSlots, "SevenSlots", Setup::Idle);
 SLOTS_RENDER_CASE(SevenSlotsAutoSpin, "SevenSlots", Setup::AutoSpin);
 SLOTS_RENDER_CASE(LevelUp, "LuckyFarm", Setup::LevelUp);
 
+}  // namespace
+
+// A window's output: the game's default window and a letterboxed one, layered and whole.
+#define SLOTS_WINDOW_CASE(name, scene, setup)                                                                     \
+    BENCHMARK_CAPTURE(BM_RenderFrame, name##Window540x960Whole, scene, setup, Output{540, 960, false})            \
+        ->Unit(benchmark::kMillisecond)                                                                           \
+        ->MinTime(1.0);                                                                                           \
+    BENCHMARK_CAPTURE(BM_RenderFrame, name##Window540x960Layered, scene, setup, Output{540, 960, true})           \
+        ->Unit(benchmark::kMillisecond)                                                                           \
+        ->MinTime(1.0);                                                                                           \
+    BENCHMARK_CAPTURE(BM_RenderFrame, name##Window720x1000Whole, scene, setup, Output{720, 1000, false})          \
+        ->Unit(benchmark::kMillisecond)                                                                           \
+        ->MinTime(1.0);                                                                                           \
+    BENCHMARK_CAPTURE(BM_RenderFrame, name##Window720x1000Layered, scene, setup, Output{720, 1000, true})         \
+        ->Unit(benchmark::kMillisecond)                                                                           \
+        ->MinTime(1.0)
+namespace {
+SLOTS_WINDOW_CASE(Lobby, "GameLobby", Setup::Idle);
+SLOTS_WINDOW_CASE(ZombielandAutoSpin, "Zombieland", Setup::AutoSpin);
+SLOTS_WINDOW_CASE(LuckyFarmAutoSpin, "LuckyFarm", Setup::AutoSpin);
+SLOTS_WINDOW_CASE(SevenSlotsAutoSpin, "SevenSlots", Setup::AutoSpin);
+SLOTS_WINDOW_CASE(LevelUp, "LuckyFarm", Setup::LevelUp);
 }  // namespace

@@ -4,7 +4,8 @@
 
 void CSLFBGAlertBoard::set_multiplier(std::int32_t value) {
     _multiplier = value;
-    if (multiplierGameObject) multiplierGameObject->SetActive(value > 0);
+    // X1 multiplies nothing: a board lists a multiplier only when it is a prize.
+    if (multiplierGameObject) multiplierGameObject->SetActive(value > 1);
     if (multiplierLabel) multiplierLabel->set_text("X" + std::to_string(value));
 }
 

@@ -2,6 +2,7 @@
 // The shell every reward alert of a machine screen shares: a dark full-screen backdrop, the
 // ribbon, the glowing title and the board, authored hidden; and the board's reward row.
 #include <string>
+#include <vector>
 
 #include "app/scenes/SceneKit.h"
 #include "core/CSGlowAnimation.h"
@@ -68,6 +69,33 @@ T* BuildAlert(engine::Object* alerts, const char* name, const std::string& title
     return alert;
 }
 
+// Keeps a row (buttons, totals) centred on its parent: when one is hidden (Double, once its
+// video has doubled the reward; a total of nothing), the ones left close up around the middle.
+class CentredRow final : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::Object>> buttons;
+    float pitch = 380.0f;
+    void Update() override { Arrange(); }
+    void Arrange() {
+        std::vector<engine::Object*> shown;
+        std::vector<bool> which;
+        for (const auto& b : buttons) {
+            which.push_back(b && b->activeSelf());
+            if (which.back()) shown.push_back(b.get());
+        }
+        if (which == arranged_ || shown.empty()) return;
+        arranged_ = which;
+        const float first = -0.5f * pitch * static_cast<float>(shown.size() - 1);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            engine::RectTransform* rt = engine::RectTransform::Of(shown[i]);
+            rt->set_anchoredPosition({first + pitch * static_cast<float>(i), rt->anchoredPosition().y});
+        }
+    }
+
+private:
+    std::vector<bool> arranged_;
+};
+
 // The reward's amount on the board, `y` from the board's centre.
 inline engine::RichText* AddRewardLabel(engine::Object* panel, float y = -60.0f) {
     engine::Object* o = Node("Reward", panel, {0.0f, y}, {760.0f, 150.0f});
@@ -88,9 +116,10 @@ inline void AddRewardButtons(engine::Object* panel, CSAlertRewardAnim* alert, bo
     engine::Object* layout = Node("Layout", panel, {0.0f, -270.0f}, {800.0f, 140.0f});
     const engine::Ref<CSAlertRewardAnim> a(alert);
     const float collectX = withDouble ? -190.0f : 0.0f;
-    AddTextButton("Collect", layout, "ui/button_generic.svg", {collectX, 0.0f}, {340.0f, 130.0f}, "COLLECT", [a] {
-        if (a) a->OnCollect();
-    });
+    engine::Button* collect = AddTextButton("Collect", layout, "ui/button_generic.svg", {collectX, 0.0f}, {340.0f, 130.0f},
+                                            "COLLECT", [a] {
+                                                if (a) a->OnCollect();
+                                            });
     if (!withDouble) return;
     engine::Button* twice = AddTextButton("Double", layout, "ui/button_generic.svg", {190.0f, 0.0f}, {340.0f, 130.0f}, "", [a] {
         if (a) a->OnDouble();
@@ -103,6 +132,9 @@ inline void AddRewardButtons(engine::Object* panel, CSAlertRewardAnim* alert, bo
                                               if (a) a->OnShare();
                                           });
     share->gameObject()->SetActive(false);
+    auto* row = layout->AddComponent<CentredRow>();
+    row->buttons = {engine::Ref<engine::Object>(collect->gameObject()), engine::Ref<engine::Object>(twice->gameObject())};
+    row->Arrange();
 }
 
 }  // namespace app::scenes

@@ -70,7 +70,8 @@ CSZLGambleAlert* BuildAlert(Object* canvas, CSBottomPanel* panel) {
     root->AddComponent<Image>()->set_color(Color::black().WithAlpha(0.8f));
     Image* board = AddImage("Board", root, "ui/alert_panel.svg", {0.0f, 60.0f}, {810.0f, 990.0f});
     board->raycastTarget = false;
-    AddLabel("Title", root, "YOU WIN!", {0.0f, 475.0f}, {600.0f, 110.0f}, 88, kGold);
+    // The title art on the board's ribbon, as the other reward alerts show theirs.
+    AddImage("Title", root, "alerts/title_you_win.svg", {0.0f, 446.0f}, {600.0f, 135.0f}, false);
     auto* reward = AddLabel<RichText>("Reward", root, "", {0.0f, 120.0f}, {640.0f, 150.0f}, 110, kGold);
     Button* collect = AddButton("Collect", root, "COLLECT", {0.0f, -240.0f}, {400.0f, 150.0f});
 

@@ -126,6 +126,9 @@ CSZLBGWinAlert* BuildWinAlert(Object* alerts, CSReels* reels, CSBankCoinPanel* c
     totals->multiplierLabel = AddLabel("Text", multi, "X0", {0.0f, -25.0f}, {320.0f, 90.0f}, 90, kAcid);
     multi->SetActive(false);
     spins->SetActive(false);
+    auto* row = board->AddComponent<scenes::CentredRow>();
+    row->buttons = {Ref<Object>(spins), Ref<Object>(multi)};
+    row->pitch = 360.0f;
     alert->coinPanel = coins;
     alert->rewardLabel = scenes::AddRewardLabel(board, -40.0f);
     alert->boardScript = totals;

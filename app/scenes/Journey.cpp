@@ -238,12 +238,13 @@ CSSettingsPanel* BuildSettingsPanel(Object* canvas) {
         if (s) s->OnRestore();
     });
     restore->image()->preserveAspect = false;
-    AddLabel("Text", restore->gameObject(), "RESTORE PURCHASES", {0.0f, 4.0f}, {330.0f, 70.0f}, 40);
+    // On two lines: on one, the caption would shrink to a size hard to read.
+    AddLabel("Text", restore->gameObject(), "RESTORE PURCHASES", {0.0f, 4.0f}, {320.0f, 100.0f}, 44);
     Button* privacy = scenes::AddButton("Privacy", content, "ui/button_generic.svg", {200.0f, -300.0f}, {380.0f, 130.0f}, [] {
         OpenPrivacyPage();
     });
     privacy->image()->preserveAspect = false;
-    AddLabel("Text", privacy->gameObject(), "PRIVACY", {0.0f, 4.0f}, {330.0f, 70.0f}, 40);
+    AddLabel("Text", privacy->gameObject(), "PRIVACY", {0.0f, 4.0f}, {320.0f, 70.0f}, 44);
     return settings;
 }
 
@@ -318,15 +319,17 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const Journ
                                            [p, loading] {
                                                if (p) p->OnLobby(loading);
                                            });
-    Button* free = scenes::AddButton("FreeCoins", top, "ui/button_generic.svg", {0.0f, 0.0f}, {200.0f, 96.0f}, [p] {
+    // The offer fills the gap between the coin and experience panels, its label as wide as the
+    // small video mark beside it allows.
+    Button* free = scenes::AddButton("FreeCoins", top, "ui/button_generic.svg", {8.0f, 0.0f}, {216.0f, 104.0f}, [p] {
         if (p) p->OnBuyCoins();
     });
     free->image()->preserveAspect = false;
     free->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
-    AddImage("Video", free->gameObject(), "ui/button_video.svg", {-62.0f, 3.0f}, {64.0f, 64.0f}, false);
+    AddImage("Video", free->gameObject(), "ui/button_video.svg", {-78.0f, 3.0f}, {46.0f, 46.0f}, false);
     // The scene's text, kept until the remote values are ready: the panel's own amount.
     const std::string offer = "Get +" + std::to_string(panel->defaultRewardedCoinsAmount) + " coins";
-    panel->_getCoinText = AddLabel("Text", free->gameObject(), offer, {28.0f, 3.0f}, {124.0f, 70.0f}, 28);
+    panel->_getCoinText = AddLabel("Text", free->gameObject(), offer, {22.0f, 3.0f}, {160.0f, 84.0f}, 34);
 
     kind.addTopButtons(canvas, top, panel, BuildInfoPage(canvas, kind, data));
 }

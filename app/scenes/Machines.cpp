@@ -117,7 +117,9 @@ CSBankCoinPanel* BuildCoins(Object* top) {
     back->set_sprite("ui/slider_back.svg");
     Image* icon = AddImage("Icon", coins, "ui/coin.svg", {-190.0f, 0.0f}, {100.0f, 100.0f});
     icon->preserveAspect = true;
-    Text* label = AddLabel("Label", coins, "", {40.0f, 0.0f}, {330.0f, 90.0f}, 56, {1.0f, 0.9f, 0.45f, 1.0f});
+    // Between the coin and the store's "+" at the right end (x 170 on): a long balance shrinks
+    // to fit there instead of running under the button.
+    Text* label = AddLabel("Label", coins, "", {12.0f, 0.0f}, {296.0f, 90.0f}, 56, {1.0f, 0.9f, 0.45f, 1.0f});
     auto* bank = coins->AddComponent<CSBankCoinPanel>();
     bank->text = label;
     bank->coinIcon = RectTransform::Of(icon->gameObject());
@@ -127,10 +129,11 @@ CSBankCoinPanel* BuildCoins(Object* top) {
 
 CSExperiencePanel* BuildExperience(Object* top) {
     Object* xpObject = Node("Experience", top, {270.0f, 0.0f}, {470.0f, 110.0f});
-    Image* star = AddImage("Icon", xpObject, "ui/star.svg", {-190.0f, 0.0f}, {104.0f, 104.0f});
+    // Drawn tight to the right: the free-coins offer between the two panels needs the room.
+    Image* star = AddImage("Icon", xpObject, "ui/star.svg", {-168.0f, 0.0f}, {104.0f, 104.0f});
     star->preserveAspect = true;
     Text* level = AddLabel("Level", star->gameObject(), "1", {0.0f, -4.0f}, {80.0f, 60.0f}, 40, {0.25f, 0.12f, 0.0f, 1.0f});
-    Image* back = AddImage("Progress", xpObject, "ui/xp_bar_back.svg", {40.0f, 0.0f}, {340.0f, 48.0f});
+    Image* back = AddImage("Progress", xpObject, "ui/xp_bar_back.svg", {60.0f, 0.0f}, {300.0f, 48.0f});
     // The fill is anchored to the bar's left edge; its right edge shows the experience.
     Object* barObject = CreateUIObject("Bar", back->gameObject());
     auto* bar = RectTransform::Of(barObject);
@@ -139,7 +142,7 @@ CSExperiencePanel* BuildExperience(Object* top) {
     bar->set_offsetMin({0.0f, 0.0f});
     bar->set_offsetMax({0.0f, 0.0f});
     barObject->AddComponent<Image>()->set_sprite("ui/xp_bar_fill.svg");
-    Text* percent = AddLabel("Percent", back->gameObject(), "0.0%", {0.0f, 0.0f}, {300.0f, 40.0f}, 30);
+    Text* percent = AddLabel("Percent", back->gameObject(), "0.0%", {0.0f, 0.0f}, {270.0f, 40.0f}, 30);
     auto* xp = xpObject->AddComponent<CSExperiencePanel>();
     xp->progress = RectTransform::Of(back->gameObject());
     xp->bar = bar;
@@ -559,8 +562,11 @@ void BuildMachineScene(const std::string& machine) {
     RectTransform::Of(effects)->Stretch();
     BuildPages(canvas, kind, reels);
 
-    AddLabel("LineInfo", canvas, std::to_string(data.lines.size()) + " LINES", {0.0f, kReelsY - kFrameSize.y / 2 - 50.0f},
-             {600.0f, 60.0f}, 44, look.accent);
+    // A dark rim keeps the caption readable on a light backdrop (LuckyFarm's grass).
+    const std::string lines = std::to_string(data.lines.size()) + " LINES";
+    const Vec2 linesAt{0.0f, kReelsY - kFrameSize.y / 2 - 50.0f};
+    scenes::AddTextRim("LineInfoRim", canvas, lines, linesAt, {600.0f, 60.0f}, 44, Color::black().WithAlpha(0.6f), 3.0f);
+    AddLabel("LineInfo", canvas, lines, linesAt, {600.0f, 60.0f}, 44, look.accent);
 
     Ref<CSReels> reelsRef(reels);
     CSBottomPanel* panel = BuildBottomPanel(canvas, kind, data, reelsRef);

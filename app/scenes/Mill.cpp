@@ -225,6 +225,9 @@ CSLFBSWinAlert* BuildWinAlert(Object* canvas, CSBankCoinPanel* coins) {
     AddLabel("Text", wild, "EXPANDING WILDS", {0.0f, 0.0f}, {600.0f, 60.0f}, 44, kGold);
     wild->SetActive(false);
     board->expandWildGameObject = wild;
+    auto* totals = panel->AddComponent<scenes::CentredRow>();
+    totals->buttons = {Ref<Object>(spins), Ref<Object>(multi)};
+    totals->pitch = 360.0f;
     alert->boardScript = board;
 
     alert->rewardLabel = scenes::AddRewardLabel(panel);

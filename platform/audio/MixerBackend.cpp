@@ -105,7 +105,9 @@ std::unique_ptr<AudioBackend> OpenMixerBackend(std::string& why) {
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         why = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up until SDL_Quit: shutting it down here waits for SDL's
+        // device watcher to wake, a tenth of a second that a start with no sound device would
+        // spend before its first frame.
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);

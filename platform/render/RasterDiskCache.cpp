@@ -1,11 +1,15 @@
 #include "platform/render/RasterDiskCache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -81,10 +85,83 @@ std::string& FolderSetting() {
     return folder;
 }
 
+std::uint64_t& CapacitySetting() {
+    static std::uint64_t bytes = 128ull << 20;
+    return bytes;
+}
+
+// What this process knows of the folder's size: scanned at its first write, then counted up.
+struct Usage {
+    bool known = false;
+    std::uint64_t bytes = 0;
+};
+Usage& FolderUsage() {
+    static Usage u;
+    return u;
+}
+
+// The cache's own names: 16 hex digits and ".raster", or that and ".tmp..." while written.
+bool OwnName(const std::string& name) {
+    if (name.size() < 23 || name.compare(16, 7, ".raster") != 0) return false;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[static_cast<std::size_t>(i)]))) return false;
+    return name.size() == 23 || name.compare(23, 4, ".tmp") == 0;
+}
+
+struct Kept {
+    std::string path;
+    std::uint64_t bytes = 0;
+    std::int64_t used = 0;  // modification time, nanoseconds
+};
+
+std::vector<Kept> KeptFiles(const std::string& folder) {
+    std::vector<Kept> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!OwnName(name)) continue;
+        struct stat st {};
+        if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        out.push_back({it->path().string(), static_cast<std::uint64_t>(st.st_size),
+                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    }
+    return out;
+}
+
+// After a write of `added` bytes: past the capacity, the least recently used files go.
+void Trim(const std::string& folder, std::uint64_t added) {
+    Usage& u = FolderUsage();
+    const std::uint64_t cap = RasterDiskCache::Capacity();
+    if (u.known && u.bytes + added <= cap) {
+        u.bytes += added;
+        return;
+    }
+    std::vector<Kept> files = KeptFiles(folder);  // the folder as it is, other games' writes included
+    std::uint64_t total = 0;
+    for (const Kept& k : files) total += k.bytes;
+    if (total > cap) {
+        std::sort(files.begin(), files.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
+        const std::uint64_t target = cap - cap / 4;
+        for (const Kept& k : files) {
+            if (total <= target) break;
+            std::error_code ec;
+            if (std::filesystem::remove(k.path, ec)) total -= k.bytes;
+        }
+    }
+    u.known = true;
+    u.bytes = total;
+}
+
 }  // namespace
 
 const std::string& RasterDiskCache::Folder() { return FolderSetting(); }
-void RasterDiskCache::SetFolder(std::string folder) { FolderSetting() = std::move(folder); }
+void RasterDiskCache::SetFolder(std::string folder) {
+    FolderSetting() = std::move(folder);
+    FolderUsage() = {};
+}
+
+std::uint64_t RasterDiskCache::Capacity() { return CapacitySetting(); }
+void RasterDiskCache::SetCapacity(std::uint64_t bytes) { CapacitySetting() = bytes; }
 
 std::string RasterDiskCache::FileFor(const std::string& svgPath, int w, int h) {
     if (Folder().empty()) return "";
@@ -149,6 +226,8 @@ SDL_Surface* RasterDiskCache::Load(const std::string& svgPath, int w, int h) {
         SDL_FreeSurface(s);
         return nullptr;
     }
+    // Used now: renewed at most once an hour, which is all the eviction needs to know.
+    if (std::time(nullptr) - st.st_mtim.tv_sec > 3600) utimensat(AT_FDCWD, file.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
     return s;
 }
 
@@ -194,7 +273,11 @@ void RasterDiskCache::Store(const std::string& svgPath, int askedW, int askedH, 
         }
     }
     std::filesystem::rename(tmp, file, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return;
+    }
+    Trim(Folder(), sizeof hd + src->path.size() + pixels.size());
 }
 
 }  // namespace engine

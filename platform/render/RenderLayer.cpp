@@ -8,6 +8,7 @@
 // inside its clip as it would unclipped, and the layer has the output's format, size and
 // transform, so the frame's pixels are the ones a whole redraw makes.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/render/RendererImpl.h"
@@ -19,7 +20,9 @@ using namespace render_detail;
 namespace render_detail {
 
 bool DrawList::SameBase(const DrawList& o) const {
-    return outW == o.outW && outH == o.outH && letterboxed == o.letterboxed && background.r == o.background.r &&
+    return outW == o.outW && outH == o.outH && letterboxed == o.letterboxed && scaleX == o.scaleX && scaleY == o.scaleY &&
+           viewport.x == o.viewport.x && viewport.y == o.viewport.y && viewport.w == o.viewport.w &&
+           viewport.h == o.viewport.h && background.r == o.background.r &&
            background.g == o.background.g && background.b == o.background.b;
 }
 
@@ -49,6 +52,9 @@ void DrawList::AssignPrefix(const DrawList& o, std::size_t n) {
     letterboxed = o.letterboxed;
     outW = o.outW;
     outH = o.outH;
+    scaleX = o.scaleX;
+    scaleY = o.scaleY;
+    viewport = o.viewport;
     n = std::min(n, o.cmds.size());
     cmds.assign(o.cmds.begin(), o.cmds.begin() + static_cast<std::ptrdiff_t>(n));
     if (n == 0) return;
@@ -89,27 +95,57 @@ void Renderer::Impl::CountBlended(const DrawList& l, const DrawCmd& cmd, const S
     }
 }
 
+SDL_Rect Renderer::Impl::PixelClip(const SDL_Rect& r) const {
+    // As SDL maps a clip of logical units under its scale: the corner rounded down, the size cut.
+    return {static_cast<int>(std::floor(static_cast<double>(r.x) * list.scaleX)),
+            static_cast<int>(std::floor(static_cast<double>(r.y) * list.scaleY)),
+            static_cast<int>(static_cast<double>(r.w) * list.scaleX), static_cast<int>(static_cast<double>(r.h) * list.scaleY)};
+}
+
+SDL_Rect Renderer::Impl::DamagePixels(const SDL_Rect& r) const {
+    // Every pixel the area touches.
+    const int x0 = static_cast<int>(std::floor(static_cast<double>(r.x) * list.scaleX));
+    const int y0 = static_cast<int>(std::floor(static_cast<double>(r.y) * list.scaleY));
+    const int x1 = static_cast<int>(std::ceil(static_cast<double>(r.x + r.w) * list.scaleX));
+    const int y1 = static_cast<int>(std::ceil(static_cast<double>(r.y + r.h) * list.scaleY));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Renderer::Impl::SetPixelClip(const SDL_Rect* r) {
+    // SDL keeps a clip in output pixels (inside the viewport): set under no scale, it is taken as it is.
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetClipRect(renderer, r);
+    SDL_RenderSetScale(renderer, list.scaleX, list.scaleY);
+}
+
 void Renderer::Impl::Submit(const DrawList& l, std::size_t from, std::size_t to, const SDL_Rect* area) {
-    bool clipped = false;
-    SDL_Rect clip{};
-    SDL_RenderSetClipRect(renderer, area);
+    // Clips are set in output pixels, so that a call clipped to an area draws inside it exactly
+    // the pixels it draws under its own clip alone: clips meet in pixels, not in logical units
+    // that round on their own.
+    const SDL_Rect areaPx = area ? DamagePixels(*area) : SDL_Rect{};
+    bool clipped = area != nullptr;
+    SDL_Rect clip = areaPx;
+    SetPixelClip(area ? &areaPx : nullptr);
     for (std::size_t c = from; c < to; ++c) {
         const DrawCmd& cmd = l.cmds[c];
         if (cmd.bounds.w <= 0 || cmd.bounds.h <= 0) continue;  // touches nothing
-        SDL_Rect want = cmd.clip;
+        SDL_Rect want = cmd.clipped ? PixelClip(cmd.clip) : SDL_Rect{};
+        SDL_Rect counted = cmd.clip;  // in logical units, for the blended area
         bool wantClip = cmd.clipped;
         if (area) {
             if (!SDL_HasIntersection(&cmd.bounds, area)) continue;
-            if (!cmd.clipped)
-                want = *area;
-            else if (!SDL_IntersectRect(&cmd.clip, area, &want))
+            if (!cmd.clipped) {
+                want = areaPx;
+                counted = *area;
+            } else if (!SDL_IntersectRect(&want, &areaPx, &want) || !SDL_IntersectRect(&cmd.clip, area, &counted)) {
                 continue;
+            }
             wantClip = true;
         }
         if (wantClip != clipped || (wantClip && std::memcmp(&want, &clip, sizeof clip) != 0)) {
             clipped = wantClip;
             clip = want;
-            SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+            SetPixelClip(clipped ? &clip : nullptr);
         }
         if (cmd.texture)
             SDL_SetTextureBlendMode(cmd.texture, cmd.blend);
@@ -117,7 +153,7 @@ void Renderer::Impl::Submit(const DrawList& l, std::size_t from, std::size_t to,
             SDL_SetRenderDrawBlendMode(renderer, cmd.blend);
         SDL_RenderGeometry(renderer, cmd.texture, &l.vertices[cmd.firstVertex], static_cast<int>(cmd.vertexCount),
                            &l.indices[cmd.firstIndex], static_cast<int>(cmd.indexCount));
-        CountBlended(l, cmd, clipped ? &clip : nullptr);
+        CountBlended(l, cmd, wantClip ? &counted : nullptr);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -233,6 +269,26 @@ bool Renderer::Impl::EnsureTarget(SDL_Texture*& tex) {
     return true;
 }
 
+bool Renderer::Impl::DrawInto(SDL_Texture* tex) {
+    if (SDL_SetRenderTarget(renderer, tex) != 0) return false;
+    // A target starts with its own viewport and no scale; give it the output's, so that every
+    // call lands on the same pixels as on the output.
+    if (tex) {
+        SDL_RenderSetViewport(renderer, &list.viewport);  // at scale 1: output pixels
+        SDL_RenderSetScale(renderer, list.scaleX, list.scaleY);
+    }
+    return true;
+}
+
+void Renderer::Impl::CopyOneForOne(SDL_Texture* tex) {
+    // Unscaled, the texture's pixel (x, y) on the target's pixel (x, y); the clip stays where
+    // it was set, in output pixels.
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    const SDL_Rect all{-list.viewport.x, -list.viewport.y, list.outW, list.outH};
+    SDL_RenderCopy(renderer, tex, nullptr, &all);
+    SDL_RenderSetScale(renderer, list.scaleX, list.scaleY);
+}
+
 void Renderer::Impl::SubmitDirect() {
     DropLayer();
     ClearBase(list);
@@ -240,14 +296,7 @@ void Renderer::Impl::SubmitDirect() {
 }
 
 void Renderer::Impl::SubmitFrame() {
-    // The layers hold output pixels one for one: only where a logical unit is an output pixel.
-    float sx = 1, sy = 1;
-    SDL_Rect viewport;
-    SDL_RenderGetScale(renderer, &sx, &sy);
-    SDL_RenderGetViewport(renderer, &viewport);
-    const bool onePerPixel = sx == 1.0f && sy == 1.0f && !list.letterboxed && viewport.x == 0 && viewport.y == 0 &&
-                             list.outW == logicalW && list.outH == logicalH;
-    if (!layersEnabled || !onePerPixel) {
+    if (!layersEnabled) {
         SubmitDirect();
         return;
     }
@@ -268,7 +317,7 @@ void Renderer::Impl::SubmitFrame() {
     // The baseLayer: kept while the frame starts with its calls, grown while more of them stay.
     if (baseCount > 0 && list.CommonPrefix(baseList, baseCount) != baseCount) baseCount = 0;
     const std::size_t stable = layerValid ? list.CommonPrefix(previous, n) : 0;
-    if (stable > baseCount && SDL_SetRenderTarget(renderer, baseLayer) == 0) {
+    if (stable > baseCount && DrawInto(baseLayer)) {
         if (baseCount == 0) ClearBase(list);
         Submit(list, baseCount, stable, nullptr);
         baseList.AssignPrefix(list, stable);
@@ -277,16 +326,17 @@ void Renderer::Impl::SubmitFrame() {
     const std::size_t from = baseCount;
     const bool partial = FindDamage();
     if (partial) CloseDamage(from);
-    if (SDL_SetRenderTarget(renderer, layer) != 0) {
+    if (!DrawInto(layer)) {
         layersEnabled = false;
-        SDL_SetRenderTarget(renderer, nullptr);
+        DrawInto(nullptr);
         SubmitDirect();
         return;
     }
     auto underneath = [&](const SDL_Rect* area) {
-        SDL_RenderSetClipRect(renderer, area);
+        const SDL_Rect px = area ? DamagePixels(*area) : SDL_Rect{};
+        SetPixelClip(area ? &px : nullptr);
         if (from > 0) {
-            SDL_RenderCopy(renderer, baseLayer, nullptr, nullptr);
+            CopyOneForOne(baseLayer);
         } else if (area) {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer, list.background.r, list.background.g, list.background.b, 255);
@@ -306,10 +356,15 @@ void Renderer::Impl::SubmitFrame() {
         underneath(nullptr);
         Submit(list, from, n, nullptr);
     }
-    SDL_SetRenderTarget(renderer, nullptr);
+    DrawInto(nullptr);
     layerValid = true;
+    // The layer holds the whole output, letterbox bars included: copied over all of it.
     SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderCopy(renderer, layer, nullptr, nullptr);
+    SDL_RenderSetViewport(renderer, &list.viewport);
+    SDL_RenderSetScale(renderer, list.scaleX, list.scaleY);
     std::swap(previous, list);
 }
 

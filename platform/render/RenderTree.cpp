@@ -116,6 +116,10 @@ void Renderer::Impl::Render() {
                        std::lround(static_cast<float>(logicalH) * outScale) < outH;
     list.outW = outW;
     list.outH = outH;
+    SDL_RenderGetScale(renderer, &list.scaleX, &list.scaleY);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);  // the viewport read in output pixels
+    SDL_RenderGetViewport(renderer, &list.viewport);
+    SDL_RenderSetScale(renderer, list.scaleX, list.scaleY);
 
     worldEffects.clear();
     for (const auto& root : World::Get().roots) CollectWorldEffects(root.get());

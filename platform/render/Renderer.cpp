@@ -78,6 +78,13 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title, int w
         if (error) *error = std::string("no display available: ") + SDL_GetError();
         return nullptr;
     }
+    // SDL's software renderer, presenting through the window system's shared memory: the frame
+    // is drawn by the renderer's own layered path (cheap without a GPU, the same pixels as a
+    // screenshot), and a window opens in a few milliseconds where a software GL driver takes a
+    // tenth of a second to start and many threads to fill each frame. SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto impl = std::make_unique<Impl>();
     impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -166,6 +173,11 @@ int Renderer::outputHeight() const {
 bool Renderer::offscreen() const { return impl_->surface != nullptr; }
 SDL_Window* Renderer::window() const { return impl_->window; }
 SDL_Renderer* Renderer::sdlRenderer() const { return impl_->renderer; }
+
+void Renderer::SetLayered(bool on) {
+    impl_->layersEnabled = on;
+    impl_->DropLayer();
+}
 
 void Renderer::ClearCache() {
     impl_->DropLayer();

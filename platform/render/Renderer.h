@@ -17,9 +17,10 @@ namespace engine {
 //   - a window (resizable; the logical size keeps the portrait layout letterboxed);
 //   - an offscreen surface of any pixel size, no display needed, saved as PNG.
 // Pictures (SVG rasterised at the drawn size, PNG) and text textures are cached. A frame's draw
-// calls are recorded first; where a logical unit is one output pixel, the last frame and its
-// unchanged bottom are kept in textures and only what changed is drawn again, with the pixels
-// a whole redraw gives. Opaque pictures at full alpha are drawn without blending.
+// calls are recorded first; the last frame and its unchanged bottom are kept in textures of the
+// output's size (drawn with the output's scale and letterbox) and only what changed is drawn
+// again, with the pixels a whole redraw gives. Opaque pictures at full alpha are drawn without
+// blending.
 class Renderer {
 public:
     // Opens a window of the given size; null with `error` set when no display is available.
@@ -45,6 +46,10 @@ public:
     bool offscreen() const;
     SDL_Window* window() const;
     SDL_Renderer* sdlRenderer() const;
+
+    // Whether frames may be drawn over the kept last frame (on by default). Off, every frame is
+    // drawn whole straight on the output: what checks and benchmarks compare the layers with.
+    void SetLayered(bool on);
 
     // Forgets cached pictures and text (e.g. on SceneManager::UnloadUnusedAssets).
     void ClearCache();

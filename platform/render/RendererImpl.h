@@ -113,6 +113,9 @@ struct DrawList {
     SDL_Color background{};
     bool letterboxed = false;
     int outW = 0, outH = 0;
+    // How logical units reach the output: SDL's scale and its viewport in output pixels.
+    float scaleX = 1, scaleY = 1;
+    SDL_Rect viewport{};
     std::vector<DrawCmd> cmds;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -189,6 +192,11 @@ struct Renderer::Impl {
     void Flush(SDL_Texture* tex, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     // Adds the area of a call, inside `clip` (or the screen), to the frame's blended area.
     void CountBlended(const render_detail::DrawList& l, const render_detail::DrawCmd& cmd, const SDL_Rect* clip);
+    // A clip of logical units in output pixels (from the viewport's corner), as SDL makes it.
+    SDL_Rect PixelClip(const SDL_Rect& r) const;
+    // The output pixels a damaged area of logical units touches.
+    SDL_Rect DamagePixels(const SDL_Rect& r) const;
+    void SetPixelClip(const SDL_Rect* r);
     // Makes the calls of `l` on the current target; with `area`, only those touching it, clipped to it.
     void Submit(const render_detail::DrawList& l, std::size_t from, std::size_t to, const SDL_Rect* area);
     // Clears the current target to the frame's background (and letterbox bars).
@@ -201,9 +209,13 @@ struct Renderer::Impl {
     // Grows the damage over every call from `from` on that cannot be drawn clipped: it is drawn
     // whole or not at all.
     void CloseDamage(std::size_t from);
-    // Draws the whole frame directly on the output (scaled or letterboxed outputs).
+    // Draws the whole frame directly on the output (when render targets fail, or layers are off).
     void SubmitDirect();
     bool EnsureTarget(SDL_Texture*& tex);
+    // Makes `tex` (null: the output) the target, with the output's viewport and scale.
+    bool DrawInto(SDL_Texture* tex);
+    // Copies a texture of the output's size onto the current target, pixel for pixel.
+    void CopyOneForOne(SDL_Texture* tex);
     // Draws the recorded frame: onto the kept last frame where it changed, then to the output.
     void SubmitFrame();
 

@@ -1,5 +1,6 @@
 // The load/show state machine of the units, driven through the scripted network.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,15 +95,17 @@ TEST_F(AdUnitTest, StatusMachineTransitions) {
 TEST_F(AdUnitTest, StatusChangeToTheSameValueIsSilentAndShowingCountsOnce) {
     auto* m = CreateReady();
     auto* unit = m->interstitial();
-    int events = 0;
-    unit->onStatusChanged.Subscribe([&](LoadStatus) { ++events; });
+    // The unit outlives this body (it is disposed in TearDown, which changes its status
+    // again), so the counter is shared rather than a local the handler would outlive.
+    auto events = std::make_shared<int>(0);
+    unit->onStatusChanged.Subscribe([events](LoadStatus) { ++*events; });
     log.take();
     unit->set_loadStatus(LoadStatus::loading);
-    EXPECT_EQ(events, 0);
+    EXPECT_EQ(*events, 0);
     EXPECT_TRUE(log.take().empty());
     unit->set_loadStatus(LoadStatus::showing);
     unit->set_loadStatus(LoadStatus::showing);
-    EXPECT_EQ(events, 1);
+    EXPECT_EQ(*events, 1);
     EXPECT_EQ(unit->counterShow, 1);
     EXPECT_EQ(engine::Prefs::GetInt("c_interstitial__show"), 1);
     EXPECT_TRUE(log.contains("### [ADS]: interstitial : Status changed: showing"));

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Scene.h"
 #include "platform/sdk/ads/LocalAdNetwork.h"
 #include "platform/ui/UI.h"
 #include "tests/ads/AdsFixture.h"
@@ -88,6 +89,40 @@ TEST_F(LocalAdNetworkTest, ShowWithoutAnAdOrWithFailNextShowFailsToDisplay) {
     StepFor(kFrame);
     EXPECT_EQ(heard, (std::vector<std::string>{"display failed r", "loaded r", "display failed r"}));
     EXPECT_EQ(local.showing(), ads::LocalAdNetwork::Showing::None);
+}
+
+// The banner's house ads take turns every 30 s and never promote the scene on screen: in
+// Zombieland its own ad is passed over, and entering LuckyFarm moves the banner off LuckyFarm's.
+TEST_F(LocalAdNetworkTest, BannerRotatesHouseAdsAndSkipsTheSceneOnScreen) {
+    for (const char* scene : {"Zombieland", "LuckyFarm"}) engine::SceneManager::Register(scene, [] {});
+    local.SetCreatives({{"Zombieland", "", "graves", "Zombieland"},
+                        {"LuckyFarm", "", "mill", "LuckyFarm"},
+                        {"Store", "", "coins", ""}});
+    local.loadDelay = 0.0f;
+    engine::SceneManager::LoadScene("Zombieland");
+    StepFor(kFrame);
+    local.CreateBanner("b", ads::BannerPosition::BottomCenter);
+    local.ShowBanner("b");
+    StepFor(2 * kFrame);
+    ASSERT_TRUE(local.bannerVisible());
+    std::vector<std::string> shown{local.bannerText()};
+    StepFor(ads::LocalAdNetwork::kBannerRotateSeconds - 1.0f);
+    EXPECT_EQ(local.bannerText(), shown[0]) << "one ad stays up for its whole turn";
+    StepFor(1.5f);
+    for (int turn = 0; turn < 3; ++turn) {
+        shown.push_back(local.bannerText());
+        StepFor(ads::LocalAdNetwork::kBannerRotateSeconds + 0.5f);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"AD  LuckyFarm - mill", "AD  Store - coins", "AD  LuckyFarm - mill",
+                                               "AD  Store - coins"}));
+
+    engine::SceneManager::LoadScene("LuckyFarm");
+    StepFor(2 * kFrame);
+    EXPECT_EQ(local.bannerText(), "AD  Store - coins") << "LuckyFarm's own ad gave way at once";
+    for (int turn = 0; turn < 4; ++turn) {
+        StepFor(ads::LocalAdNetwork::kBannerRotateSeconds + 0.5f);
+        EXPECT_NE(local.bannerText(), "AD  LuckyFarm - mill");
+    }
 }
 
 }  // namespace

@@ -120,6 +120,9 @@ TEST(GravesEndToEnd, ThreeGravesOf2000Pay6000AndStartFiveFreeSpinsAtMultiplierOn
     EXPECT_EQ(Find(d, kBoard + "Reward")["text"], "<sprite=0> 6000");
     EXPECT_EQ(Find(d, kBoard + "FreeSpins/Text")["text"], "5");
     EXPECT_EQ(Find(d, kBoard + "Multiplier")["active"], false) << "a multiplier of 0 is not shown";
+    const json spins = Find(d, kBoard + "FreeSpins")["rect"], board = Find(d, kBoard.substr(0, kBoard.size() - 1))["rect"];
+    EXPECT_NEAR(spins[0].get<float>() + spins[2].get<float>() / 2, board[0].get<float>() + board[2].get<float>() / 2, 1.0f)
+        << "the free spins, alone, stand in the middle";
     EXPECT_FALSE(State(d).contains("graves")) << "the graves have slid out";
 
     EXPECT_TRUE(Tap(d, kBoard + "Layout/Collect"));

@@ -375,6 +375,10 @@ TEST(MachinePlayEndToEnd, LevelThreeAlertCountsTo3960AndDoublePaysTwice) {
     EXPECT_EQ(Find(d, panel + "Layout/Double")["active"], false) << "Double is offered once";
     Step(d, 1.1);
     EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> 7920");
+    const json collect = Find(d, panel + "Layout/Collect")["rect"];
+    const json board = Find(d, panel.substr(0, panel.size() - 1))["rect"];
+    EXPECT_NEAR(collect[0].get<float>() + collect[2].get<float>() / 2, board[0].get<float>() + board[2].get<float>() / 2, 1.0f)
+        << "Collect, alone, stands in the middle of the board";
     const float coins = s["coins"];
     Ok(d, {{"cmd", "tap"}, {"path", panel + "Layout/Collect"}});
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), coins + 7920.0f);

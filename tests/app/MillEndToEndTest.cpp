@@ -219,3 +219,20 @@ TEST(MillEndToEnd, RigMillRefusesSlotsTheMillDoesNotHave) {
     Ok(d, {{"cmd", "load"}, {"scene", "Zombieland"}});
     EXPECT_EQ(d.Send({{"cmd", "rig_mill"}, {"slot", 0}}).value("error", ""), "no mill game is loaded");
 }
+
+// A game whose multiplier stays at its starting X1 lists no multiplier: the free spins stand
+// alone in the middle of the board.
+TEST(MillEndToEnd, AGameLeftAtX1ListsNoMultiplierAndCentresItsFreeSpins) {
+    Driver d;
+    OpenMill(d, 3);
+    for (int turn = 0; turn < 3; ++turn) Turn(d, 0);
+    Step(d, 1.0 + 0.5 + 1.0 + 1.1);
+    const json s = State(d);
+    ASSERT_EQ(s["alert"]["name"], "MillWinAlert") << s.dump();
+    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", kBoard + "/Multiplier"}})["object"]["active"], false);
+    const json spins = Ok(d, {{"cmd", "find"}, {"path", kBoard + "/FreeSpins"}})["object"];
+    const json board = Ok(d, {{"cmd", "find"}, {"path", kBoard}})["object"]["rect"];
+    EXPECT_EQ(spins["active"], true);
+    EXPECT_NEAR(spins["rect"][0].get<float>() + spins["rect"][2].get<float>() / 2,
+                board[0].get<float>() + board[2].get<float>() / 2, 1.0f);
+}

@@ -89,9 +89,12 @@ def zl_background():
     body += '<path d="M0,1270 L1080,1270 L1080,1284 L0,1284 Z M0,1300 L1080,1300 L1080,1312 L0,1312 Z" fill="#0a0410"/>'
     body += f'<path d="M0,1420 C240,1370 520,1400 700,1440 C860,1400 980,1400 1080,1420 L1080,1920 L0,1920 Z" fill="{ground}"/>'
     gs = c.lg([(0, "#5a5070"), (1, "#2a2438")], 0, 0, 1, 1)
-    for x, y, w, h in ((170, 1620, 150, 220), (880, 1600, 130, 190), (540, 1800, 170, 150)):
+    # The bet panel covers everything below y 1420: the near graves stand on the ground above it.
+    for x, y, w, h in ((640, 1412, 84, 112), (900, 1406, 72, 96)):
         body += f'<path d="{grave_path(x, y, w, h)}" fill="{gs}" stroke="#0a0410" stroke-width="8"/>'
-        body += f'<path d="M{x - 26},{y - h + 70}L{x + 26},{y - h + 70}M{x},{y - h + 44}L{x},{y - h + 110}" stroke="#1e1a2a" stroke-width="12" stroke-linecap="round"/>'
+        top = y - h
+        body += (f'<path d="M{f(x - 0.2 * w)},{f(top + 0.4 * h)}L{f(x + 0.2 * w)},{f(top + 0.4 * h)}'
+                 f'M{x},{f(top + 0.22 * h)}L{x},{f(top + 0.64 * h)}" stroke="#1e1a2a" stroke-width="8" stroke-linecap="round"/>')
     fog = c.rg([(0, "#9be45a", 0.28), (1, "#9be45a", 0)])
     for cx, cy, rx, ry in ((300, 1420, 520, 70), (860, 1500, 460, 60), (540, 1700, 640, 90), (160, 1860, 420, 60)):
         body += f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{fog}"/>'

@@ -173,7 +173,8 @@ for n in range(1, 21):
 write("alerts/ribbon.svg", ribbon())
 write("alerts/board.svg", board())
 for name, words, colour in (("level_up", "LEVEL UP!", "#ffd21f"), ("total_win", "TOTAL WIN", "#ffd21f"),
-                            ("free_spins", "FREE SPINS", "#ff8a2a"), ("bonus_game", "BONUS GAME", "#b6ff4a")):
+                            ("free_spins", "FREE SPINS", "#ff8a2a"), ("bonus_game", "BONUS GAME", "#b6ff4a"),
+                            ("you_win", "YOU WIN!", "#ffd21f")):
     write(f"alerts/title_{name}.svg", title(words, colour))
 write("alerts/star.svg", star())
 write("alerts/spark.svg", spark())

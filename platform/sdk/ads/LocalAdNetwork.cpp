@@ -7,6 +7,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/UI.h"
 
@@ -116,6 +117,13 @@ void LocalAdNetwork::Tick(float realDt) {
         return true;
     });
     for (const auto& load : due) FinishLoad(load);
+
+    // The banner moves on to the next house ad after a while, and at once in another scene
+    // (an ad for the machine just entered must not stay up).
+    if (bannerLabel_) {
+        bannerShown_ += realDt;
+        if (bannerShown_ >= kBannerRotateSeconds || bannerScene_ != SceneManager::activeSceneName()) RotateBanner();
+    }
 
     if (showing_ == Showing::None) return;
     // Someone restored the clock under the ad: that is the scale to give back at the close.
@@ -227,8 +235,14 @@ void LocalAdNetwork::ShowFullScreen(Kind kind, const std::string& id) {
 }
 
 const LocalAdNetwork::Creative& LocalAdNetwork::NextCreative() {
-    static const Creative plain{"Slots", "", "Spin the reels!"};
+    static const Creative plain{"Slots", "", "Spin the reels!", ""};
     if (creatives_.empty()) return plain;
+    // In turn, past the ads for the scene on screen; when every ad is for it, the next one.
+    const std::string& here = SceneManager::activeSceneName();
+    for (std::size_t tried = 0; tried < creatives_.size(); ++tried) {
+        const Creative& c = creatives_[nextCreative_++ % creatives_.size()];
+        if (c.scene.empty() || c.scene != here) return c;
+    }
     return creatives_[nextCreative_++ % creatives_.size()];
 }
 
@@ -365,6 +379,7 @@ void LocalAdNetwork::RefreshBanner() {
             Destroy(strip);
         }
         bannerStrip_ = nullptr;
+        bannerLabel_ = nullptr;
         return;
     }
     if (bannerStrip_) return;
@@ -384,14 +399,35 @@ void LocalAdNetwork::RefreshBanner() {
                                   {0.0f, 0.0f}, {0.0f, height});
     strip->AddComponent<Image>()->set_color({0.98f, 0.80f, 0.22f, 1.0f});
     strip->AddComponent<Button>()->onClick.Subscribe([this, shownId] { OnBannerAdClickedEvent(shownId); });
-    const Creative& creative = NextCreative();
+    // Inside a margin, shrunk to fit a narrow screen rather than cut.
     auto* label = CreateUIObject("Text", strip)->AddComponent<Text>();
     RectTransform::Of(label->gameObject())->Stretch();
-    label->set_text("AD  " + creative.title + " - " + creative.line);
+    RectTransform::Of(label->gameObject())->set_offsetMin({height * 0.25f, 0.0f});
+    RectTransform::Of(label->gameObject())->set_offsetMax({-height * 0.25f, 0.0f});
     label->fontSize = static_cast<int>(height * 0.5f);
+    label->resizeTextForBestFit = true;
+    label->resizeTextMaxSize = label->fontSize;
+    label->resizeTextMinSize = std::max(8, static_cast<int>(height * 0.2f));
+    label->horizontalOverflow = HorizontalWrapMode::Overflow;  // one line, shrunk to the width
     label->fontStyle = FontStyle::Bold;
     label->set_color({0.15f, 0.10f, 0.25f, 1.0f});
     label->raycastTarget = false;
+    bannerLabel_ = label;
+    RotateBanner();
+}
+
+void LocalAdNetwork::RotateBanner() {
+    Text* label = bannerLabel_.get();
+    if (!label) return;
+    const Creative& creative = NextCreative();
+    label->set_text("AD  " + creative.title + " - " + creative.line);
+    bannerShown_ = 0.0f;
+    bannerScene_ = SceneManager::activeSceneName();
+}
+
+std::string LocalAdNetwork::bannerText() const {
+    const Text* label = bannerLabel_.get();
+    return label ? label->text() : std::string();
 }
 
 }  // namespace ads

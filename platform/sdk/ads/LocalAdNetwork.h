@@ -26,12 +26,16 @@ namespace ads {
 
 class LocalAdNetwork final : public AdNetwork {
 public:
-    // One house ad: a picture (a sprite name of the assets), a title and a line under it.
+    // One house ad: a picture (a sprite name of the assets), a title and a line under it, and
+    // the scene it promotes (none: any), which it is not shown in: the player is there already.
     struct Creative {
         std::string title;
         std::string sprite;
         std::string line;
+        std::string scene;
     };
+    // Seconds of real time a banner shows one house ad before the next.
+    static constexpr float kBannerRotateSeconds = 30.0f;
     enum class Showing { None, Interstitial, Rewarded };
 
     LocalAdNetwork();
@@ -54,6 +58,8 @@ public:
     // Seconds of the rewarded video still to watch (0 once the reward is granted).
     float rewardedRemaining() const { return remaining_; }
     bool bannerVisible() const;
+    // The house ad on the banner (empty while no banner shows).
+    std::string bannerText() const;
     // Load requests received so far, by kind ("interstitial", "rewarded", "banner").
     int requests(const std::string& kind) const;
 
@@ -102,6 +108,7 @@ private:
     void CloseCard();
     void UpdateCountdown();
     void RefreshBanner();
+    void RotateBanner();
     const Creative& NextCreative();
 
     std::vector<Creative> creatives_;
@@ -118,6 +125,9 @@ private:
     bool rewardGranted_ = false;
     float savedTimeScale_ = 1.0f;
     engine::Ref<engine::Object> host_, card_, bannerStrip_;
+    engine::Ref<engine::Text> bannerLabel_;
+    float bannerShown_ = 0.0f;     // seconds the banner's ad has been up
+    std::string bannerScene_;      // the scene the banner's ad was chosen in
     engine::Ref<engine::Text> countdown_;
 };
 

@@ -8,7 +8,6 @@
 namespace consent_sdk {
 namespace {
 
-using engine::Color;
 using namespace sdk::dialog_kit;
 
 void Store(const LocalConsentDialog::Choices& c) {
@@ -59,29 +58,26 @@ void LocalConsentDialog::Open() {
     root->AddComponent<engine::CanvasScaler>()->set_matchWidthOrHeight(0.5f);
     engine::Object* dim = engine::CreateUIObject("Dim", root);
     engine::RectTransform::Of(dim)->Stretch();
-    dim->AddComponent<engine::Image>()->set_color(Color::black().WithAlpha(0.75f));
+    dim->AddComponent<engine::Image>()->set_color(engine::Color::black().WithAlpha(0.75f));
 
-    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {1020.0f, 1240.0f}, {0.95f, 0.95f, 0.97f, 1.0f});
-    Label("Title", panel, "Your privacy", {0.0f, 530.0f}, {940.0f, 100.0f}, 72, kInk, true);
-    Label("Body", panel, "Nothing about you leaves this computer unless you allow it.", {0.0f, 420.0f},
-          {940.0f, 70.0f}, 40, kInk, false);
-    Label("Body2", panel, "You can change both choices later in Settings > Privacy.", {0.0f, 360.0f},
-          {940.0f, 60.0f}, 36, kGrey, false);
+    engine::Object* panel = Board("Panel", root, {0.0f, 0.0f}, {1000.0f, 1240.0f});
+    Title("Title", panel, "Your privacy", 620.0f, 1000.0f);
+    Label("Body", panel, "Nothing about you leaves this computer unless you allow it.", {0.0f, 440.0f},
+          {900.0f, 70.0f}, 40, kInk, false);
+    Label("Body2", panel, "You can change both choices later in Settings > Privacy.", {0.0f, 370.0f},
+          {900.0f, 60.0f}, 36, kGrey, false);
     engine::Toggle* analytics = Switch("Analytics", panel, 190.0f, "Analytics",
                                        "Game events and progress reports to the game's servers");
     engine::Toggle* ads = Switch("Ads", panel, -30.0f, "Personalised ads",
                                  "Ads chosen with your advertising id");
     engine::Ref<engine::Toggle> a = analytics, p = ads;
 
-    auto button = [&](const char* name, float y, const char* caption, Color color, Color text, auto onClick) {
-        engine::Object* o = Box(name, panel, {0.0f, y}, {700.0f, 140.0f}, color);
+    auto button = [&](const char* name, float y, const char* caption, bool primary, auto onClick) {
+        engine::Object* o = GameButton(name, panel, {0.0f, y}, {700.0f, 150.0f}, caption, primary);
         o->AddComponent<engine::Button>()->onClick.Subscribe(o, onClick);
-        Label("Text", o, caption, {0.0f, 0.0f}, {660.0f, 90.0f}, 56, text, true);
     };
-    button("Save", -280.0f, "Save my choices", kBlue, Color::white(), [this, a, p] {
-        Change({a && a->isOn(), p && p->isOn()});
-    });
-    button("AllowBoth", -460.0f, "Allow both", {0.82f, 0.82f, 0.86f, 1.0f}, kInk, [this] { Change({true, true}); });
+    button("Save", -280.0f, "Save my choices", true, [this, a, p] { Change({a && a->isOn(), p && p->isOn()}); });
+    button("AllowBoth", -460.0f, "Allow both", false, [this] { Change({true, true}); });
     engine::DontDestroyOnLoad(root);
     dialog_ = root;
 }

@@ -155,15 +155,16 @@ void LocalSocialLogin::Open() {
     engine::RectTransform::Of(dim)->Stretch();
     dim->AddComponent<engine::Image>()->set_color(Color::black().WithAlpha(0.7f));
 
-    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {1020.0f, 760.0f}, {0.95f, 0.95f, 0.97f, 1.0f});
-    engine::Object* banner = Box("Banner", panel, {0.0f, 300.0f}, {1020.0f, 160.0f}, {0.24f, 0.35f, 0.6f, 1.0f});
-    Label("Text", banner, "LOCAL TEST SIGN-IN", {0.0f, 22.0f}, {960.0f, 80.0f}, 64, Color::white(), true);
-    Label("Subtitle", banner, "Simulated on this computer: no account, no network", {0.0f, -44.0f}, {960.0f, 50.0f}, 36,
+    engine::Object* panel = Board("Panel", root, {0.0f, 0.0f}, {1000.0f, 860.0f});
+    Title("Title", panel, "Sign in to Lucky Slots", 430.0f, 1000.0f);
+    // What this window is, plainly, on a strip of its own under the title.
+    engine::Object* banner = Box("Banner", panel, {0.0f, 230.0f}, {900.0f, 150.0f}, {0.24f, 0.35f, 0.6f, 1.0f});
+    Label("Text", banner, "LOCAL TEST SIGN-IN", {0.0f, 22.0f}, {860.0f, 76.0f}, 60, Color::white(), true);
+    Label("Subtitle", banner, "Simulated on this computer: no account, no network", {0.0f, -42.0f}, {860.0f, 46.0f}, 34,
           Color::white(), false);
-    Label("Title", panel, "Sign in to Lucky Slots", {0.0f, 150.0f}, {940.0f, 90.0f}, 62, kInk, true);
-    Label("Body", panel, "A test account made up on this computer signs in.", {0.0f, 60.0f}, {940.0f, 60.0f}, 40, kInk,
+    Label("Body", panel, "A test account made up on this computer signs in.", {0.0f, 90.0f}, {900.0f, 60.0f}, 40, kInk,
           false);
-    Label("Body2", panel, "No name, e-mail or password is asked for or shared.", {0.0f, 0.0f}, {940.0f, 56.0f}, 36, kGrey,
+    Label("Body2", panel, "No name, e-mail or password is asked for or shared.", {0.0f, 25.0f}, {900.0f, 56.0f}, 36, kGrey,
           false);
 
     const std::weak_ptr<std::uint64_t> serial = serial_;
@@ -173,13 +174,12 @@ void LocalSocialLogin::Open() {
         auto s = serial.lock();
         if (s && *s == at) Finish(a);
     };
-    auto button = [&](const char* name, float x, const char* caption, Color color, Color textColor, Answer a) {
-        engine::Object* o = Box(name, panel, {x, -210.0f}, {440.0f, 150.0f}, color);
+    auto button = [&](const char* name, float x, const char* caption, bool primary, Answer a) {
+        engine::Object* o = GameButton(name, panel, {x, -230.0f}, {420.0f, 150.0f}, caption, primary);
         o->AddComponent<engine::Button>()->onClick.Subscribe(o, [answer, a] { answer(a); });
-        Label("Text", o, caption, {0.0f, 0.0f}, {400.0f, 90.0f}, 60, textColor, true);
     };
-    button("Cancel", -240.0f, "Cancel", {0.82f, 0.82f, 0.86f, 1.0f}, kInk, Answer::Cancel);
-    button("SignIn", 240.0f, "Sign in", kBlue, Color::white(), Answer::SignIn);
+    button("Cancel", -230.0f, "Cancel", false, Answer::Cancel);
+    button("SignIn", 230.0f, "Sign in", true, Answer::SignIn);
     root->AddComponent<DialogWatch>()->cancel = [answer] { answer(Answer::Cancel); };
     // The window belongs to the system, not to the scene under it.
     engine::DontDestroyOnLoad(root);

@@ -69,24 +69,23 @@ void LocalPopups::Show(PopupSpec spec) {
     engine::Object* dim = engine::CreateUIObject("Dim", root);
     engine::RectTransform::Of(dim)->Stretch();
     dim->AddComponent<engine::Image>()->set_color(engine::Color::black().WithAlpha(0.6f));
-    const float height = 380.0f + 160.0f * static_cast<float>(spec.buttons.size());
-    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {900.0f, height}, {0.95f, 0.95f, 0.97f, 1.0f});
-    float y = height / 2.0f - 90.0f;
-    Label("Title", panel, spec.title, {0.0f, y}, {820.0f, 90.0f}, 64, kInk, true);
-    y -= 130.0f;
-    Label("Message", panel, spec.message, {0.0f, y}, {820.0f, 100.0f}, 44, kInk, false);
-    y -= 150.0f;
+    const float height = 400.0f + 170.0f * static_cast<float>(spec.buttons.size());
+    engine::Object* panel = Board("Panel", root, {0.0f, 0.0f}, {900.0f, height});
+    float y = height / 2.0f;
+    Title("Title", panel, spec.title, y, 900.0f);
+    y -= 170.0f;
+    Label("Message", panel, spec.message, {0.0f, y}, {800.0f, 100.0f}, 46, kInk, false);
+    y -= 160.0f;
     auto shared = std::make_shared<PopupSpec>(std::move(spec));
     for (std::size_t i = 0; i < shared->buttons.size(); ++i) {
         const std::string name = "Button" + std::to_string(i);
-        engine::Object* b = Box(name.c_str(), panel, {0.0f, y}, {640.0f, 130.0f}, i == 0 ? kBlue : engine::Color{0.82f, 0.82f, 0.86f, 1.0f});
-        Label("Text", b, shared->buttons[i].text, {0.0f, 0.0f}, {600.0f, 80.0f}, 52, i == 0 ? engine::Color::white() : kInk, true);
+        engine::Object* b = GameButton(name.c_str(), panel, {0.0f, y}, {640.0f, 140.0f}, shared->buttons[i].text, i == 0);
         b->AddComponent<engine::Button>()->onClick.Subscribe(b, [this, shared, i] {
             const PopupButton& button = shared->buttons[i];
             if (!button.link.empty()) engine::Application::OpenURL(button.link);
             Finish(button.action);
         });
-        y -= 160.0f;
+        y -= 170.0f;
     }
     root->AddComponent<EscapeDismisses>()->dismiss = [this, shared] { Finish(shared->onDismiss); };
     engine::DontDestroyOnLoad(root);
@@ -102,7 +101,7 @@ void LocalPopups::ShowBusy(const std::string& title, const std::string& message)
     engine::Object* dim = engine::CreateUIObject("Dim", root);
     engine::RectTransform::Of(dim)->Stretch();
     dim->AddComponent<engine::Image>()->set_color(engine::Color::black().WithAlpha(0.4f));
-    engine::Object* panel = Box("Panel", root, {0.0f, 0.0f}, {900.0f, 300.0f}, {0.95f, 0.95f, 0.97f, 1.0f});
+    engine::Object* panel = Board("Panel", root, {0.0f, 0.0f}, {900.0f, 300.0f});
     Label("Title", panel, title, {90.0f, 50.0f}, {640.0f, 80.0f}, 56, kInk, true)->alignment = engine::TextAnchor::MiddleLeft;
     Label("Message", panel, message, {90.0f, -50.0f}, {640.0f, 70.0f}, 44, kGrey, false)->alignment =
         engine::TextAnchor::MiddleLeft;
@@ -112,7 +111,7 @@ void LocalPopups::ShowBusy(const std::string& title, const std::string& message)
         const float a = static_cast<float>(i) * engine::Mathf::PI / 4.0f;
         const std::string name = "Dot" + std::to_string(i);
         Box(name.c_str(), spinner, {60.0f * std::cos(a), 60.0f * std::sin(a)}, {26.0f, 26.0f},
-            kBlue.WithAlpha(1.0f - static_cast<float>(i) * 0.11f));
+            kGold.WithAlpha(1.0f - static_cast<float>(i) * 0.11f));
     }
     spinner->AddComponent<Spin>();
     engine::DontDestroyOnLoad(root);

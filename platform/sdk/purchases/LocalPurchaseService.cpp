@@ -38,11 +38,10 @@ void Later(const std::weak_ptr<LocalPurchaseService>& self, float seconds, F f) 
     }).setIgnoreTimeScale();
 }
 
-using sdk::dialog_kit::Box;
-using sdk::dialog_kit::Label;
+using namespace sdk::dialog_kit;
 
-// The sheet looks like the system's, not like the game: light panel, dark text, and a
-// striped banner that says plainly that this store is a local test that charges nothing.
+// The sheet in the game's look, with a yellow banner and a red plaque that say plainly that
+// this store is a local test that charges nothing.
 engine::Object* BuildSheet(const Product& product, const std::weak_ptr<LocalPurchaseService>& service) {
     using engine::Color;
     engine::BuildScope scope;
@@ -55,30 +54,30 @@ engine::Object* BuildSheet(const Product& product, const std::weak_ptr<LocalPurc
     engine::RectTransform::Of(dim)->Stretch();
     dim->AddComponent<engine::Image>()->set_color(Color::black().WithAlpha(0.6f));
 
-    engine::Object* panel = engine::CreateUIObject("Panel", root);
-    engine::RectTransform::Of(panel)->Set({0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {1020.0f, 960.0f});
-    panel->AddComponent<engine::Image>()->set_color({0.95f, 0.95f, 0.97f, 1.0f});
+    // A sheet rises from the bottom edge, as the system's does.
+    engine::Object* panel = Board("Panel", root, {0.0f, 0.0f}, {1000.0f, 1040.0f});
+    engine::RectTransform::Of(panel)->Set({0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {1000.0f, 1040.0f});
 
-    const Color ink{0.1f, 0.1f, 0.12f, 1.0f};
-    const Color grey{0.38f, 0.38f, 0.42f, 1.0f};
-    engine::Object* banner = Box("Banner", panel, {0.0f, 400.0f}, {1020.0f, 160.0f}, {1.0f, 0.78f, 0.1f, 1.0f});
-    Label("Text", banner, "LOCAL TEST STORE", {0.0f, 22.0f}, {960.0f, 80.0f}, 64, ink, true);
-    Label("Subtitle", banner, "Purchases are simulated on this computer", {0.0f, -44.0f}, {960.0f, 50.0f}, 36, ink, false);
-    Label("Notice", panel, "No money is charged.", {0.0f, 270.0f}, {960.0f, 70.0f}, 48, {0.75f, 0.1f, 0.1f, 1.0f}, true);
-    Label("Title", panel, product.metadata.localizedTitle, {0.0f, 160.0f}, {960.0f, 90.0f}, 66, ink, true);
-    Label("Description", panel, product.metadata.localizedDescription, {0.0f, 70.0f}, {960.0f, 70.0f}, 44, grey, false);
-    Label("Price", panel, product.metadata.localizedPriceString + " (test)", {0.0f, -40.0f}, {960.0f, 100.0f}, 80, ink,
+    const Color ink{0.1f, 0.06f, 0.16f, 1.0f};
+    engine::Object* banner = Box("Banner", panel, {0.0f, 400.0f}, {900.0f, 160.0f}, {1.0f, 0.78f, 0.1f, 1.0f});
+    Label("Text", banner, "LOCAL TEST STORE", {0.0f, 22.0f}, {860.0f, 80.0f}, 64, ink, true);
+    Label("Subtitle", banner, "Purchases are simulated on this computer", {0.0f, -44.0f}, {860.0f, 50.0f}, 36, ink, false);
+    engine::Object* plaque = Box("NoticeBack", panel, {0.0f, 255.0f}, {900.0f, 100.0f}, {0.78f, 0.1f, 0.12f, 1.0f});
+    plaque->GetComponent<engine::Image>()->raycastTarget = false;
+    Label("Notice", panel, "No money is charged.", {0.0f, 255.0f}, {860.0f, 80.0f}, 60, Color::white(), true);
+    Label("Title", panel, product.metadata.localizedTitle, {0.0f, 130.0f}, {900.0f, 90.0f}, 66, kGold, true);
+    Label("Description", panel, product.metadata.localizedDescription, {0.0f, 45.0f}, {900.0f, 70.0f}, 44, kGrey, false);
+    Label("Price", panel, product.metadata.localizedPriceString + " (test)", {0.0f, -70.0f}, {900.0f, 100.0f}, 80, kInk,
           true);
 
-    auto button = [&](const char* name, float x, const char* caption, Color color, Color textColor, LocalPurchaseService::Answer answer) {
-        engine::Object* o = Box(name, panel, {x, -300.0f}, {440.0f, 150.0f}, color);
+    auto button = [&](const char* name, float x, const char* caption, bool primary, LocalPurchaseService::Answer answer) {
+        engine::Object* o = GameButton(name, panel, {x, -320.0f}, {420.0f, 150.0f}, caption, primary);
         o->AddComponent<engine::Button>()->onClick.Subscribe(o, [service, answer] {
             if (auto s = service.lock()) s->AnswerSheet(answer);
         });
-        Label("Text", o, caption, {0.0f, 0.0f}, {400.0f, 90.0f}, 60, textColor, true);
     };
-    button("Cancel", -240.0f, "Cancel", {0.82f, 0.82f, 0.86f, 1.0f}, ink, LocalPurchaseService::Answer::Cancel);
-    button("Buy", 240.0f, "Buy", {0.0f, 0.48f, 1.0f, 1.0f}, Color::white(), LocalPurchaseService::Answer::Buy);
+    button("Cancel", -230.0f, "Cancel", false, LocalPurchaseService::Answer::Cancel);
+    button("Buy", 230.0f, "Buy", true, LocalPurchaseService::Answer::Buy);
     // Escape is the system's back: it cancels, as the Cancel button does.
     root->AddComponent<engine::EscapeAction>()->action = [service] {
         if (auto s = service.lock()) s->AnswerSheet(LocalPurchaseService::Answer::Cancel);

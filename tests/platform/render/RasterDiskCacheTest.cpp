@@ -11,6 +11,7 @@
 #include <functional>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/render/Renderer.h"
@@ -145,6 +146,52 @@ TEST_F(RasterDiskCacheTest, DamagedForeignOrPlantedFilesAreMisses) {
     SDL_Surface* back = RasterDiskCache::Load(svg, 32, 32);
     ASSERT_NE(back, nullptr);
     SDL_FreeSurface(back);
+    SDL_FreeSurface(pic);
+}
+
+// The folder is bounded: past the capacity the least recently used rasters go, a raster read
+// counts as used, and files that are not the cache's own are neither counted nor deleted.
+TEST_F(RasterDiskCacheTest, PastItsCapacityTheLeastRecentlyUsedRastersGo) {
+    SDL_Surface* pic = Picture();
+    const auto hoursAgo = [](int h) { return fs::file_time_type::clock::now() - std::chrono::hours(h); };
+    // Four rasters of one picture at four sizes, the first kept longest ago.
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) {
+        RasterDiskCache::Store(svg, 32 + i, 16, pic);
+        files.push_back(RasterDiskCache::FileFor(svg, 32 + i, 16));
+        ASSERT_TRUE(fs::is_regular_file(files.back()));
+        fs::last_write_time(files.back(), hoursAgo(10 - i));
+    }
+    const std::uintmax_t one = fs::file_size(files[0]);
+    // Not the cache's own: a big file of another name, and a link named as a raster.
+    std::ofstream(root / "cache" / "notes.txt") << std::string(one * 8, 'x');
+    const fs::path link = root / "cache" / "00000000000000ff.raster";
+    fs::create_symlink(root / "art" / "pic.svg", link);
+
+    // The oldest one is read: it is the most recently used now.
+    SDL_Surface* back = RasterDiskCache::Load(svg, 32, 16);
+    ASSERT_NE(back, nullptr);
+    SDL_FreeSurface(back);
+    // Room for five: a fifth fits; a sixth sends the least recently used away until three
+    // quarters of the room are left (three of the six), counted from the folder as it is.
+    RasterDiskCache::SetFolder((root / "cache").string());  // as a new run: the size is not known yet
+    RasterDiskCache::SetCapacity(one * 5);
+    RasterDiskCache::Store(svg, 40, 16, pic);
+    for (const std::string& f : files) EXPECT_TRUE(fs::exists(f)) << "within the capacity nothing goes";
+    RasterDiskCache::Store(svg, 41, 16, pic);
+    EXPECT_TRUE(fs::exists(files[0])) << "read last: kept";
+    EXPECT_FALSE(fs::exists(files[1])) << "the least recently used";
+    EXPECT_FALSE(fs::exists(files[2]));
+    EXPECT_FALSE(fs::exists(files[3]));
+    EXPECT_TRUE(fs::exists(RasterDiskCache::FileFor(svg, 40, 16)));
+    EXPECT_TRUE(fs::exists(RasterDiskCache::FileFor(svg, 41, 16))) << "the new raster";
+    EXPECT_TRUE(fs::exists(root / "cache" / "notes.txt"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::uintmax_t kept = 0;
+    for (const auto& e : fs::directory_iterator(root / "cache"))
+        if (e.is_regular_file() && !e.is_symlink() && e.path().extension() == ".raster") kept += e.file_size();
+    EXPECT_EQ(kept, one * 3);
+    RasterDiskCache::SetCapacity(128ull << 20);
     SDL_FreeSurface(pic);
 }
 

@@ -17,19 +17,26 @@ using namespace engine;
 
 namespace {
 
-// One output pixel per logical unit: the size at which the renderer keeps its layers.
+// The logical screen.
 constexpr int kW = 360, kH = 640;
+
+// An output size: one pixel per unit, scaled down or up, letterboxed either way.
+struct Output {
+    const char* name;
+    int w, h;
+};
 
 std::vector<Color> Pixels(Renderer& r) {
     std::vector<Color> out;
-    out.reserve(static_cast<std::size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) out.push_back(r.ReadPixel(x, y));
+    const int w = r.outputWidth(), h = r.outputHeight();
+    out.reserve(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(r.ReadPixel(x, y));
     return out;
 }
 
 // Pixels that differ, with the first one's place.
-std::string Differences(const std::vector<Color>& a, const std::vector<Color>& b) {
+std::string Differences(const std::vector<Color>& a, const std::vector<Color>& b, int width) {
     int count = 0, first = -1;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!(a[i] == b[i])) {
@@ -37,11 +44,11 @@ std::string Differences(const std::vector<Color>& a, const std::vector<Color>& b
             ++count;
         }
     if (count == 0) return "";
-    return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % kW) + ", " +
-           std::to_string(first / kW) + ")";
+    return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % width) + ", " +
+           std::to_string(first / width) + ")";
 }
 
-class RendererLayersTest : public EngineTest {
+class RendererLayersTest : public EngineTest, public testing::WithParamInterface<Output> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -63,14 +70,12 @@ protected:
         if (sprite) o->AddComponent<Image>()->set_sprite(sprite);
         return o;
     }
-    // Draws the frame with the kept renderer and with a new one; the pixels must be the same.
-    void ExpectSameAsWhole(Renderer& kept, int frame) {
+    // Draws the frame with the kept renderer and with one drawing every frame whole on its
+    // output; the pixels must be the same.
+    void ExpectSameAsWhole(Renderer& kept, Renderer& whole, int frame) {
         kept.Render();
-        std::string error;
-        auto whole = Renderer::CreateOffscreen(kW, kH, &error);
-        ASSERT_TRUE(whole) << error;
-        whole->Render();
-        EXPECT_EQ(Differences(Pixels(kept), Pixels(*whole)), "") << "frame " << frame;
+        whole.Render();
+        EXPECT_EQ(Differences(Pixels(kept), Pixels(whole), kept.outputWidth()), "") << "frame " << frame;
         if (kept.lastFrame().redrawnAreas >= 0) ++partialFrames;
     }
 
@@ -81,7 +86,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RendererLayersTest, EveryFrameHasThePixelsOfAWholeRedraw) {
+TEST_P(RendererLayersTest, EveryFrameHasThePixelsOfAWholeRedraw) {
     Picture("Background", {0, 0, kW, kH}, "ui/stripes.svg");
     Object* panel = Picture("Panel", {20, 330, 300, 190}, "ui/stripes.svg");
     panel->GetComponent<Image>()->set_color({1.0f, 0.8f, 0.9f, 0.7f});
@@ -99,8 +104,11 @@ TEST_F(RendererLayersTest, EveryFrameHasThePixelsOfAWholeRedraw) {
     Object* flash = Picture("Flash", {200, 20, 120, 50}, "ui/red.svg");
     flash->SetActive(false);
 
-    auto kept = Renderer::CreateOffscreen(kW, kH);
-    ASSERT_TRUE(kept);
+    std::string error;
+    auto kept = Renderer::CreateOffscreen(GetParam().w, GetParam().h, &error);
+    auto whole = Renderer::CreateOffscreen(GetParam().w, GetParam().h, &error);
+    ASSERT_TRUE(kept && whole) << error;
+    whole->SetLayered(false);
     for (int i = 0; i < 14; ++i) {
         Engine::step(1.0f / 60.0f);
         RectTransform::Of(strip)->set_anchoredPosition({0.0f, -40.0f + 7.3f * static_cast<float>(i)});
@@ -111,8 +119,14 @@ TEST_F(RendererLayersTest, EveryFrameHasThePixelsOfAWholeRedraw) {
         if (i == 10) panel->GetComponent<Image>()->set_color({1.0f, 0.8f, 0.9f, 0.4f});
         if (i == 12) camera->backgroundColor = {0.3f, 0.1f, 0.1f, 1.0f};
         if (i == 12) panel->SetActive(false);
-        ExpectSameAsWhole(*kept, i);
+        ExpectSameAsWhole(*kept, *whole, i);
         if (HasFailure()) break;
     }
     EXPECT_GT(partialFrames, 6) << "most frames should redraw only where they changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, RendererLayersTest,
+                         testing::Values(Output{"OnePerPixel", kW, kH}, Output{"Half", kW / 2, kH / 2},
+                                         Output{"BarsAboveAndBelow", 300, 640}, Output{"BarsAtTheSides", 400, 600},
+                                         Output{"Denser", kW * 5 / 4, kH * 5 / 4}),
+                         [](const testing::TestParamInfo<Output>& p) { return std::string(p.param.name); });
