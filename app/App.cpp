@@ -27,6 +27,8 @@
 #include "app/PrefsAutomation.h"
 #include "app/StoreAutomation.h"
 #include "ads/AdsMessage.h"
+#include "consent/KvFacebookLoginButton.h"
+#include "economy/CSIAPManager.h"
 #include "economy/CSNumberCulture.h"
 #include "economy/CSTimerManager.h"
 #include "economy/ScreenScaler.h"
@@ -356,8 +358,11 @@ int RunApp(const Options& o) {
     }
     SetAdsForAutomation(o.automation);
     SetUpServices(o);
-    // A timed reward refused for the device clock says so in the game's notice card.
+    // A timed reward refused for the device clock, "Restore purchases" and a sign-in say what
+    // happened in the game's notice card.
     CSTimerManager::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
+    CSIAPManager::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
+    KvFacebookLoginButton::tellPlayer = [](const std::string& text) { AdNetworks::AdsMessage::Show(text); };
     if (o.fps) {
         engine::Object* overlay = engine::Object::Create("FPSDisplay");
         overlay->AddComponent<CSFPSDisplay>();

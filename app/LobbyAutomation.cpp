@@ -7,6 +7,7 @@
 
 #include "app/Automation.h"
 #include "economy/CSBonusWheel.h"
+#include "economy/CSCoinsGained.h"
 #include "economy/CSGameLobby.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSLobbyDailyReward.h"
@@ -36,6 +37,11 @@ void AddLobbyState(json& state) {
         for (const auto& day : daily->days) rewards.push_back(day ? day->reward : 0.0f);
         const int count = static_cast<int>(daily->days.size());
         l["day"] = settings && count > 0 ? std::max(0, settings->RewardDay(count)) : 0;
+        json collected = json::array();
+        for (int i = 0; i < count; ++i)
+            if (daily->days[i] && daily->days[i]->collected()) collected.push_back(i);
+        l["dayCollected"] = collected;
+        l["nextDay"] = CSLobbyDailyReward::SecondsToNextDay();
     }
     l["dayRewards"] = rewards;
     l["dailyAvailable"] = settings && settings->AvalibleDailyReward();
@@ -69,6 +75,8 @@ json RigWheelCommand(const json& req) {
 }  // namespace
 
 void InstallLobbyAutomation() {
+    // In every scene: the "+N coins" texts on screen.
+    Automation::AddStateProvider([](json& state) { state["coinsGained"] = CSCoinsGained::OnScreen(); });
     Automation::AddCommand("rig_wheel", RigWheelCommand);
     Automation::AddStateProvider(AddLobbyState);
 }

@@ -16,6 +16,7 @@
 #include "core/CSFreeGamePanel.h"
 #include "core/CSReel.h"
 #include "core/CSReels.h"
+#include "core/CSReelsAnticipation.h"
 #include "core/CSReelsAnimation.h"
 #include "core/CSSpinRig.h"
 #include "core/CSSymbol.h"
@@ -71,6 +72,8 @@ void AddMachineState(json& state) {
         state["coins"] = s->exactCoins();
         state["level"] = s->level();
         state["xp"] = s->xp();
+        // Why the last save failed, as the player is told; empty while saving works.
+        state["saveProblem"] = s->saveProblem();
     }
     CSReels* reels = Machine();
     if (!reels) return;
@@ -79,8 +82,20 @@ void AddMachineState(json& state) {
     state["totalBet"] = panel ? panel->totalBet() : 0;
     state["step"] = panel ? panel->step() : 0;
     state["win"] = panel ? panel->win() : 0.0f;
+    // Coins already banked that the coin label leaves out until an alert's Collect shows them.
+    state["heldCoins"] = panel && panel->coins ? panel->coins->held() : 0.0;
     state["window"] = Window(*reels);
     state["spinning"] = reels->isSpinning();
+    // The columns drawn blurred (at speed) and those lit by the suspense of two scatters.
+    json blurred = json::array();
+    for (int c = 0; c < CSReels::kColumns; ++c)
+        if (const CSReel* reel = reels->reels[static_cast<std::size_t>(c)].get(); reel && reel->blurred()) blurred.push_back(c);
+    state["blurred"] = std::move(blurred);
+    json lit = json::array();
+    if (const auto* anticipation = reels->GetComponent<CSReelsAnticipation>())
+        for (int c = 0; c < CSReels::kColumns; ++c)
+            if (anticipation->lit(c)) lit.push_back(c);
+    state["anticipation"] = std::move(lit);
     state["enable"] = reels->enable();
     state["autoSpin"] = reels->autoSpin();
     state["freeGame"] = reels->freeGame();

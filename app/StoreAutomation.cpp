@@ -77,8 +77,8 @@ json PurchaseOutcome(const json& req) {
 // Stops the whole process (SIGSTOP) the moment a purchase reaches `step`, so that a test can
 // kill it right there and check what the next start makes of it.
 json PurchaseHaltAt(const json& req) {
-    static const std::set<std::string> steps{"store-approved", "journal-pending", "journal-crediting", "coins-saved",
-                                             "journal-done"};
+    static const std::set<std::string> steps{"store-approved", "journal-pending", "journal-crediting", "credit-noted",
+                                             "coins-saved", "journal-done"};
     const std::string step = Automation::StringArg(req, "step");
     if (!steps.contains(step)) throw AutomationError("unknown purchase step \"" + step + "\"");
     purchases::SetCheckpointHook([step](std::string_view reached) {

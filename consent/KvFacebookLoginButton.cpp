@@ -150,11 +150,17 @@ void KvFacebookLoginButton::OnLoginResult(const login_sdk::LoginResult& result) 
     _loginPending = false;
     if (!result.accessToken) {
         if (!result.cancelled) engine::Debug::LogWarning("Social login failed: " + result.error);
+        Tell(result.cancelled ? kCancelledMessage : kFailedMessage);
         return;
     }
     set_successfullLoginsCount(successfullLoginsCount() + 1);
     SubmitLogin();
     Hide();
+    Tell(kSignedInMessage);
+}
+
+void KvFacebookLoginButton::Tell(const std::string& text) {
+    if (tellPlayer) tellPlayer(text);
 }
 
 void KvFacebookLoginButton::SubmitLogin() {

@@ -9,6 +9,7 @@
 // or when the remote values cannot be fetched, the button follows the fallback values, and
 // the values that arrive later decide again.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/engine/Object.h"
@@ -25,6 +26,12 @@ class KvFacebookLoginButton : public engine::Component {
 public:
     static constexpr const char* KEY_REMOTE_STATE = "facebook_login_button_enable";
     static constexpr const char* LOGINS_COUNT_KEY = "facebook_logins_count";
+
+    // What the player is told of a login's outcome (the app shows it as a notice).
+    static inline std::function<void(const std::string&)> tellPlayer;
+    static constexpr const char* kSignedInMessage = "You are signed in.";
+    static constexpr const char* kCancelledMessage = "Sign-in cancelled.";
+    static constexpr const char* kFailedMessage = "Sign-in failed. Please try again later.";
 
     bool remoteStateDefault = false;
     bool isStarted = false;
@@ -64,6 +71,7 @@ private:
     void RequestLogin();
     void OnLoginResult(const login_sdk::LoginResult& result);
     void OnConsent(bool allowed);
+    static void Tell(const std::string& text);
 
     engine::Ref<engine::Button> _bt;
     bool _loginPending = false;

@@ -20,6 +20,14 @@ const CSBigWinTier* CSBigWinData::TierFor(float win, float totalBet) const {
     return reached;
 }
 
+const std::string& CSBigWinData::WinSoundFor(float win, float totalBet) const {
+    const CSWinSound* reached = &winSounds.front();
+    if (totalBet > 0.0f && std::isfinite(win))
+        for (const CSWinSound& step : winSounds)
+            if (static_cast<double>(win) >= static_cast<double>(step.multiple) * static_cast<double>(totalBet)) reached = &step;
+    return reached->sound;
+}
+
 CSBigWinData CSBigWinData::Parse(std::string_view text, const std::string& fileName) {
     const auto fail = [&](const std::string& field, const std::string& problem) {
         return CSMachineDataError(fileName, field, problem);
@@ -59,6 +67,26 @@ CSBigWinData CSBigWinData::Parse(std::string_view text, const std::string& fileN
         if (!data.tiers.empty() && tier.multiple <= data.tiers.back().multiple)
             throw fail(at + ".multiple", "must be above the tier before it");
         data.tiers.push_back(std::move(tier));
+    }
+    if (doc.contains("win_sounds")) {
+        const json& sounds = doc["win_sounds"];
+        if (!sounds.is_array() || sounds.empty() || sounds.size() > std::size(kWinSoundNames))
+            throw fail("win_sounds", "must be a list of 1 to " + std::to_string(std::size(kWinSoundNames)) + " steps");
+        data.winSounds.clear();
+        for (std::size_t i = 0; i < sounds.size(); ++i) {
+            const std::string at = "win_sounds[" + std::to_string(i) + "]";
+            const json& item = sounds[i];
+            if (!item.is_object()) throw fail(at, "must be an object");
+            if (!item.contains("sound") || !item["sound"].is_string() || item["sound"] != kWinSoundNames[i])
+                throw fail(at + ".sound", std::string("must be \"") + kWinSoundNames[i] + "\"");
+            if (!item.contains("multiple") || !item["multiple"].is_number()) throw fail(at + ".multiple", "must be a number");
+            const double v = item["multiple"].get<double>();
+            const double below = data.tiers.front().multiple;
+            if (i == 0 ? v != 0.0 : !(v > data.winSounds.back().multiple && v < below))
+                throw fail(at + ".multiple", i == 0 ? "must be 0 (every paying spin sounds)"
+                                                    : "must be above the step before it and below the first tier");
+            data.winSounds.push_back({item["sound"].get<std::string>(), static_cast<float>(v)});
+        }
     }
     return data;
 }

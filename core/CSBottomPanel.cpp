@@ -8,6 +8,7 @@
 #include "core/CSReels.h"
 #include "economy/CSGameSettings.h"
 #include "platform/ui/RectTransform.h"
+#include "economy/CSUtilities.h"
 
 void CSBottomPanel::Awake() {
     _buttons.clear();
@@ -26,7 +27,7 @@ void CSBottomPanel::set_totalBet(std::int32_t value) {
 void CSBottomPanel::set_win(float value) {
     _win = value;
     WinAmount(value);
-    if (winLabel) winLabel->set_text(FormatGeneral(value));
+    if (winLabel) winLabel->set_text(CSUtilities::FormatNumber(value));
 }
 
 void CSBottomPanel::BankHeldWin() {
@@ -144,7 +145,7 @@ void CSBottomPanel::BetLabelAnimate(float from, float to) {
     engine::Tweens::cancel(label);
     const engine::Ref<engine::Text> target = betLabel;
     engine::Tweens::value(label, from, to, 0.2f).setEase(engine::Ease::Linear).setOnUpdate([target](float v) {
-        if (target) target->set_text(std::to_string(static_cast<long long>(std::lround(v))));
+        if (target) target->set_text(CSUtilities::FormatNumber(std::round(v)));
     });
 }
 

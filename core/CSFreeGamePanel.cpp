@@ -6,6 +6,7 @@
 #include "core/CSReels.h"
 #include "platform/engine/Tween.h"
 #include "platform/ui/RectTransform.h"
+#include "economy/CSUtilities.h"
 
 void CSFreeGamePanel::set_freeSpinEnable(bool value) {
     if (value == _freeSpinEnable) return;
@@ -22,7 +23,7 @@ void CSFreeGamePanel::set_freeSpins(int value) {
 
 void CSFreeGamePanel::set_win(float value) {
     _win = value;
-    if (winLabel) winLabel->set_text(CSBottomPanel::FormatGeneral(value));
+    if (winLabel) winLabel->set_text(CSUtilities::FormatNumber(value));
 }
 
 void CSFreeGamePanel::SetWin(float value) { set_win(_win + value); }
@@ -47,7 +48,7 @@ void CSZLFreeGamePanel::SetWin(float value) {
 void CSLFFreeGamePanel::set_totalBet(std::int32_t value) {
     if (value == _totalBet) return;
     _totalBet = value;
-    if (totalBetLabel) totalBetLabel->set_text(std::to_string(value));
+    if (totalBetLabel) totalBetLabel->set_text(CSUtilities::FormatNumber(static_cast<float>(value)));
 }
 
 void CSCSFreeGameInterface::Awake() {

@@ -1,5 +1,6 @@
 #include "core/CSReel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/CSSoundManager.h"
@@ -7,7 +8,7 @@
 #include "platform/ui/RectTransform.h"
 
 CSReel::CSReel(const CSReel& other)
-    : Cloneable<CSReel>(other), symbol(other.symbol), symbolEnabled(other.symbolEnabled) {}
+    : Cloneable<CSReel>(other), symbol(other.symbol), symbolEnabled(other.symbolEnabled), motionBlur(other.motionBlur) {}
 
 void CSReel::StartWithSize(engine::Vec2 tile, int column) {
     _tileSize = tile;
@@ -36,6 +37,10 @@ engine::Tween CSReel::Animate(std::function<void()> callback) {
     _travelled = 0.0f;
     _rigging = _rig;
     _rig.reset();
+    if (!_rigging && _reelRandom)
+        _rigging = std::array<CSSymbolType, 3>{_reelRandom->SmartRandomSymbol(), _reelRandom->SmartRandomSymbol(),
+                                               _reelRandom->SmartRandomSymbol()};
+    _spinning = true;
     const engine::Ref<CSReel> self(this);
     return engine::Tweens::value(gameObject(), 0.0f, 1.0f, kDuration)
         .setDelay(kColumnDelay * static_cast<float>(_column))
@@ -46,6 +51,8 @@ engine::Tween CSReel::Animate(std::function<void()> callback) {
         .setOnComplete([self, done = std::move(callback)] {
             if (!self) return;
             self->_rigging.reset();
+            self->_spinning = false;
+            self->SetBlurred(false);
             if (CSSoundManager* sounds = CSSoundManager::instance) sounds->Play("reel_stop");
             if (done) done();
         });
@@ -73,6 +80,25 @@ void CSReel::Roll(float travel) {
         }
     }
     _travelled = travel;
+    // The eased motion's speed, as a share of its top speed, is 2 sqrt(v (1 - v)) at progress v:
+    // above one half the passing tiles blur. Only the look changes: no draw, no timing.
+    const float v = _totalTravel > 0.0f ? std::clamp(travel / _totalTravel, 0.0f, 1.0f) : 0.0f;
+    SetBlurred(motionBlur && v * (1.0f - v) > 1.0f / 16.0f);
+}
+
+void CSReel::SetBlurred(bool value) {
+    if (value == _blurred) return;
+    _blurred = value;
+    for (const auto& tile : _symbols)
+        if (tile && tile->image()) tile->image()->motionBlur = value;
+}
+
+void CSReel::Land() {
+    if (!_rigging) return;
+    engine::Tweens::cancel(gameObject());
+    for (int row = 0; row < 3; ++row)
+        if (CSSymbol* tile = _symbols[static_cast<std::size_t>(row)].get()) tile->SetType((*_rigging)[static_cast<std::size_t>(row)]);
+    _rigging.reset();
 }
 
 CSSymbolType CSReel::WeightedDraw(int row) const {

@@ -25,6 +25,8 @@ public:
     engine::Ref<CSSymbol> symbol;
     // Which weight entries may come up on which column: [entry][column].
     CS2DBoolArray symbolEnabled;
+    // Passing tiles blur at speed (off: they stay sharp all the way).
+    bool motionBlur = true;
 
     CSReel() = default;
     CSReel(const CSReel& other);
@@ -34,15 +36,25 @@ public:
     void StartWithSize(engine::Vec2 tile, int column);
 
     // Six rolls over 2.5 s, starting 0.1 s x column from now, easing in and out; then plays
-    // "reel_stop" and runs `callback`. During the last roll each window tile takes one weighted
-    // draw; those are the kinds shown when the reel stops.
+    // "reel_stop" and runs `callback`. The window's three kinds are drawn (weighted) as the
+    // spin starts, so its result is decided from then on; the last roll shows them.
     engine::Tween Animate(std::function<void()> callback);
 
     // The kinds rows 0 ... 2 must land on in the next Animate instead of weighted draws.
     void RigNextSpin(const std::array<CSSymbolType, 3>& kinds) { _rig = kinds; }
+    // While a spin runs: the kinds rows 0 ... 2 land on, drawn as it started.
+    const std::optional<std::array<CSSymbolType, 3>>& landing() const { return _rigging; }
+    // Ends a running spin at once on its landing kinds, without the stop sound or callback
+    // (the game is quitting and pays the spin's result itself).
+    void Land();
 
     CSSymbol* operator[](int row) const;
     void Set(int row, CSSymbol* tile);
+
+    // The reel's motion, from Animate until it lands (its start delay included).
+    bool spinning() const { return _spinning; }
+    // The tiles are drawn blurred: the reel runs at more than half its top speed.
+    bool blurred() const { return _blurred; }
 
     int column() const { return _column; }
     int count() const { return _count; }
@@ -51,6 +63,7 @@ public:
 
 private:
     void Roll(float travel);
+    void SetBlurred(bool value);
     CSSymbolType WeightedDraw(int row) const;
 
     engine::Vec2 _tileSize;
@@ -62,6 +75,8 @@ private:
     // Motion state of the running spin.
     float _travelled = 0.0f;
     float _totalTravel = 0.0f;
+    bool _spinning = false;
+    bool _blurred = false;
     std::optional<std::array<CSSymbolType, 3>> _rig;
     std::optional<std::array<CSSymbolType, 3>> _rigging;
 };

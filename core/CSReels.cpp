@@ -102,6 +102,7 @@ void CSReels::Spin() {
     PlaySound("spin_start");
     PlaySound("reel_spin");
     _isSpinning = true;
+    _spinUnpaid = true;
 
     const auto rigged = CSSpinRig::TakeForSpin();
     const engine::Ref<CSReels> self(this);
@@ -141,6 +142,7 @@ void CSReels::SpinCompleted() {
 }
 
 void CSReels::FindPayLines() {
+    _spinUnpaid = false;
     set_enable(true);
     CSPaylineList result = Evaluator().GetPayLines(
         lines, [this](const CSCell& cell) -> CSSymbolTile* { return CellToSymbol(cell); }, _freeGame);
@@ -164,17 +166,20 @@ void CSReels::CalculateResult(const CSPaylineList& paylines) {
     // celebrates its total once it ends.
     const bool celebrated =
         !_freeGame && win > 0.0f && bigWin && bigWin->Celebrate(win, static_cast<float>(totalBet));
-    if (win > 0.0f && !celebrated) PlaySound("Win_1");
+    // Below a celebration, the win's size picks its sound (small, medium, large).
+    if (win > 0.0f && !celebrated) {
+        const std::string sound = bigWin ? bigWin->data.WinSoundFor(win, static_cast<float>(totalBet)) : "Win_1";
+        PlaySound(sound.c_str());
+    }
 
     std::function<void()> next;
     const engine::Ref<CSReels> self(this);
+    HoldWin(win);
     if (!_freeGame) {
-        if (basePanel) basePanel->set_win(win);
         if (_autoSpin) next = [self] {
             if (self) self->AutoSpin();
         };
     } else {
-        if (freeGamePanel) freeGamePanel->SetWin(win);
         next = [self] {
             if (self) self->FreeGameAutoSpin();
         };
@@ -185,6 +190,43 @@ void CSReels::CalculateResult(const CSPaylineList& paylines) {
         // Nothing to show the lines: what follows the showing comes at once.
         next();
     }
+}
+
+void CSReels::HoldWin(float win) {
+    if (!_freeGame) {
+        if (basePanel) basePanel->set_win(win);
+        return;
+    }
+    if (!freeGamePanel) return;
+    const double before = freeGamePanel->win();
+    freeGamePanel->SetWin(win);
+    const double won = static_cast<double>(freeGamePanel->win()) - before;
+    if (won > 0.0 && basePanel && basePanel->coins) basePanel->coins->Hold(won);
+}
+
+void CSReels::SettleSpinOnQuit() {
+    if (!_spinUnpaid) return;
+    _spinUnpaid = false;
+    _isSpinning = false;
+    StopSound("reel_spin");
+    for (const engine::Ref<CSReel>& column : reels)
+        if (column) column->Land();
+    // Wilds that would grow over their reel count as grown.
+    if (CSGameManager::instance && CSGameManager::instance->expandWild)
+        for (int c = 0; c < kColumns; ++c) {
+            bool wild = false;
+            for (int r = 0; r < kRows; ++r)
+                if (CSSymbol* tile = CellToSymbol({c, r}); tile && tile->type == CSSymbolType::SymbolWild) wild = true;
+            for (int r = 0; wild && r < kRows; ++r)
+                if (CSSymbol* tile = CellToSymbol({c, r})) tile->type = CSSymbolType::SymbolWild;
+        }
+    const CSPaylineList result = Evaluator().GetPayLines(
+        lines, [this](const CSCell& cell) -> CSSymbolTile* { return CellToSymbol(cell); }, _freeGame);
+    if (result.empty()) return;
+    const std::int32_t totalBet = basePanel ? basePanel->totalBet() : 0;
+    const float lineBet = CSFindMatchManager::LineBet(totalBet, static_cast<int>(lines.size()));
+    const float win = Evaluator().WinAmountForPaylines(result, lineBet);
+    if (win > 0.0f) HoldWin(win);
 }
 
 void CSReels::BonusGame(int /*scatterCount*/) {
@@ -291,5 +333,5 @@ bool CSReels::SetPage(int page) {
 }
 
 void CSReels::ShowAlert(float reward) {
-    if (rewardAlert) rewardAlert->ShowReward(reward);
+    if (rewardAlert) rewardAlert->ShowCreditedReward(reward);
 }

@@ -57,7 +57,11 @@ public:
     bool SetPage(int page);
     void StartFreeGame();
     void EndFreeGame();
+    // Shows a free game's total, banked spin by spin, in the reward alert.
     void ShowAlert(float reward);
+    // The game quits: a spin already charged (its window is drawn as it starts) is ended on
+    // that window and its win held or, in a free game, banked, as its evaluation would.
+    void SettleSpinOnQuit();
 
     virtual void CalculateResult(const CSPaylineList& paylines);
     // Any bonus ends auto-spin and locks the bet until its free game ends; the machines add
@@ -82,6 +86,9 @@ public:
 
 private:
     void SpinCompleted();
+    // A spin's win: held on the bet panel, or in a free game added to its total and banked
+    // at once (the total on the panel and in the alert then only shows it).
+    void HoldWin(float win);
     void PlaySound(const char* name) const;
     void StopSound(const char* name) const;
 
@@ -93,6 +100,8 @@ private:
     bool _freeGame = false;
     CSPart<ICSExpandWild> _expandWild;
     bool _isSpinning = false;
+    // From the start of a spin until its window is evaluated.
+    bool _spinUnpaid = false;
     CSPaylineList _lastResult;
     // The next chained spin (auto-spin or free spin) waits for the reels to be uncovered.
     bool _chainWaiting = false;

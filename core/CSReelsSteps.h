@@ -52,11 +52,13 @@ public:
     virtual void SetWin(float value) = 0;
 };
 
-// The alert that shows a free game's total and pays it when collected.
+// The alert that shows a reward and pays it when collected.
 class ICSRewardAlert {
 public:
     virtual ~ICSRewardAlert() = default;
     virtual void ShowReward(float reward) = 0;
+    // Shows a reward that is already in the bank (a free game's total, banked spin by spin).
+    virtual void ShowCreditedReward(float reward) = 0;
 };
 
 // The card gamble window that stakes the held win.

@@ -1,5 +1,7 @@
 #include "economy/CSBankCoinPanel.h"
 
+#include <algorithm>
+
 #include "economy/CSGameSettings.h"
 #include "economy/CSIAPManager.h"
 #include "economy/CSNumberCulture.h"
@@ -38,6 +40,30 @@ void CSBankCoinPanel::AddWithAnimation(double value, float duration) {
     ValueChanged();
 }
 
+void CSBankCoinPanel::Hold(double coins, bool save) {
+    if (!(coins > 0.0)) return;
+    _bank += coins;
+    _held += coins;
+    ShowBank();
+    if (save) {
+        ValueChanged();
+        return;
+    }
+    if (CSGameSettings::instance) CSGameSettings::instance->SetExactCoinsUnsaved(_bank);
+    bankValueChanged.Invoke(this);
+}
+
+void CSBankCoinPanel::Release(double coins, float duration) {
+    if (!(coins > 0.0) || _held <= 0.0) return;
+    _held = std::max(0.0, _held - coins);
+    if (duration > 0.0f) {
+        if (CSSoundManager* sounds = CSSoundManager::instance.get()) sounds->Play("slot_coins");
+        CountToBank(duration);
+    } else {
+        ShowBank();
+    }
+}
+
 void CSBankCoinPanel::ShowOnLabel(float value) {
     _shown = value;
     if (text) text->set_text(Format(value));
@@ -46,11 +72,11 @@ void CSBankCoinPanel::ShowOnLabel(float value) {
 void CSBankCoinPanel::ShowBank() {
     if (!engine::Tweens::isTweening(_count.id)) {
         _count.id = 0;
-        ShowOnLabel(static_cast<float>(_bank));
+        ShowOnLabel(shownBank());
         return;
     }
     _count.from = _shown;
-    _count.to = static_cast<float>(_bank);
+    _count.to = shownBank();
     _count.start = _count.progress;
 }
 
@@ -58,11 +84,11 @@ void CSBankCoinPanel::CountToBank(float duration) {
     if (_count.id != 0) engine::Tweens::cancel(_count.id);
     _count = {};
     if (!text || duration <= 0.0f) {
-        ShowOnLabel(static_cast<float>(_bank));
+        ShowOnLabel(shownBank());
         return;
     }
     _count.from = _shown;
-    _count.to = static_cast<float>(_bank);
+    _count.to = shownBank();
     engine::Ref<CSBankCoinPanel> self(this);
     _count.id = engine::Tweens::value(text->gameObject(), 0.0f, 1.0f, duration)
                     .setOnUpdate([self](float p) {
@@ -76,7 +102,7 @@ void CSBankCoinPanel::CountToBank(float duration) {
                     .setOnComplete([self] {
                         if (!self) return;
                         self->_count = {};
-                        self->ShowOnLabel(static_cast<float>(self->_bank));
+                        self->ShowOnLabel(self->shownBank());
                     })
                     .id();
 }
@@ -122,6 +148,6 @@ void CSBankCoinPanel::HandleSuccessPurchase(const purchases::Product*, const CSI
     // A count-up still running would end on the balance from before the purchase.
     if (_count.id != 0) engine::Tweens::cancel(_count.id);
     _count = {};
-    ShowOnLabel(static_cast<float>(_bank));
+    ShowOnLabel(shownBank());
     bankValueChanged.Invoke(this);
 }

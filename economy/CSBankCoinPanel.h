@@ -43,6 +43,17 @@ public:
     // Saves the balance and tells the subscribers.
     void ValueChanged();
 
+    // A reward won now and shown later (an alert's Collect): the coins are credited and saved
+    // at once, so that no quit or kill can lose them, while the label leaves them out until
+    // Release. Without `save` the record is changed in memory only, for a caller that saves
+    // it in the same write as what the reward is for (the level it pays).
+    void Hold(double coins, bool save = true);
+    // Shows held coins on the label: plays "slot_coins" and counts up over `duration` (at once
+    // when 0). The balance does not change.
+    void Release(double coins, float duration);
+    // Coins credited and not shown yet.
+    double held() const { return _held; }
+
     // A completed purchase, already credited to the saved record by the purchase manager:
     // shows the saved balance at once (no count-up, no sound) and tells the subscribers. The
     // panel never adds the pack itself, so a panel that lags the record cannot overwrite it.
@@ -62,6 +73,8 @@ private:
     // count-up still running, which would otherwise end on an older balance).
     void CountToBank(float duration);
     void ShowOnLabel(float value);
+    // The balance less the held coins: what the label comes to rest on.
+    float shownBank() const { return static_cast<float>(_bank - _held); }
 
     // The count-up on the label: a tween of its progress from 0 to 1; a change of the balance
     // while it runs moves its target and keeps its end time.
@@ -74,6 +87,8 @@ private:
         float progress = 0.0f;
     };
     LabelCount _count;
+    // Credited coins the label leaves out until they are released.
+    double _held = 0.0;
     // What the label shows now.
     float _shown = 0.0f;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "economy/CSGameSettings.h"
 #include "economy/CSNumberCulture.h"
@@ -47,13 +48,22 @@ void CSExperiencePanel::AddValue(float value, engine::RectTransform* from) {
 }
 
 void CSExperiencePanel::TrueValues(float value) {
-    set_xp(_xp + value);
+    float xp = _xp + value;
+    std::int32_t level = _level;
     // A threshold of 0 (power not set) would never be passed for good: no level-ups then.
-    while (_max > 0.0f && _max <= _xp) {
-        set_level(_level + 1);
-        set_xp(_xp - _max);
-        _max = MaxForLevel(_level);
+    while (_max > 0.0f && _max <= xp) {
+        ++level;
+        xp -= _max;
+        _max = MaxForLevel(level);
     }
+    _xp = xp;
+    if (level != _level) {
+        _level = level;
+        _unannounced.push_back(level);
+        if (creditLevel) creditLevel(level);
+    }
+    // One write: the experience, the level and the level's reward land together or not at all.
+    if (CSGameSettings::instance) CSGameSettings::instance->SetExperience(_xp, _level);
 }
 
 engine::Tween CSExperiencePanel::AnimateProgressWith(float value, std::int32_t l, float m, float v) {
@@ -64,9 +74,8 @@ engine::Tween CSExperiencePanel::AnimateProgressWith(float value, std::int32_t l
         float previous;   // last tween value
         float max;        // threshold of the shown level
         std::int32_t level;
-        std::int32_t startLevel;
     };
-    auto replay = std::make_shared<Replay>(Replay{v, v, m, l, l});
+    auto replay = std::make_shared<Replay>(Replay{v, v, m, l});
     // A cancelled replay may have stopped short of a level it was going to show: start from l.
     if (levelText) levelText->set_text(std::to_string(l));
     engine::Ref<CSExperiencePanel> self(this);
@@ -85,7 +94,7 @@ engine::Tween CSExperiencePanel::AnimateProgressWith(float value, std::int32_t l
             r.previous = f;
         })
         .setOnComplete([self, replay] {
-            if (self && self->_level > replay->startLevel) self->Alert();
+            if (self) self->Alert();
         });
 }
 
@@ -100,5 +109,7 @@ void CSExperiencePanel::UpdateBar(float p) {
 float CSExperiencePanel::AddParticle(engine::RectTransform* from) { return CSUtilities::FlyParticle(partilcePrefab, from, icon); }
 
 void CSExperiencePanel::Alert() {
-    if (alert) alert(_level);
+    const std::vector<std::int32_t> levels = std::exchange(_unannounced, {});
+    if (alert)
+        for (const std::int32_t l : levels) alert(l);
 }

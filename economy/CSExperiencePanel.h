@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
@@ -11,7 +12,8 @@
 // The experience bar and level number. Experience is counted inside the current level against
 // a threshold that grows with the level; the saved record changes at once, the bar, level and
 // percentage then replay the change over one second, and the level-up alert shows once at the
-// end of a replay that passed a level.
+// end of a replay that passed a level (also for a level a later replay cut short). A level's
+// reward is banked in the same write as the level.
 class CSExperiencePanel : public engine::Component {
 public:
     // The bar's frame; its width at creation is the full bar width.
@@ -26,6 +28,9 @@ public:
     engine::Ref<engine::Text> percentText;
     // The screen's level-up alert, shown with the new level; may be absent.
     std::function<void(std::int32_t level)> alert;
+    // Banks the reward of reaching a level without saving it, so that the level and its
+    // reward reach the save in one write; may be absent (the alert then pays at Collect).
+    std::function<void(std::int32_t level)> creditLevel;
     engine::Vec2 _size;
     float _max = 0.0f;
     float _xp = 0.0f;
@@ -52,7 +57,13 @@ public:
     float MaxForLevel(std::int32_t l) const;
     // Spawns the effect at `from` and flies it to the icon; returns its duration (0 without `from`).
     float AddParticle(engine::RectTransform* from);
+    // Shows the alert of every level reached and not announced yet, in order.
     void Alert();
 
     void Awake() override;
+
+private:
+    // The final level of each addition that passed a level, until its alert is asked for: a
+    // replay cut short by the next addition leaves its level here for the next one to show.
+    std::vector<std::int32_t> _unannounced;
 };

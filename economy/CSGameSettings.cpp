@@ -32,18 +32,49 @@ bool CSGameSettings::Save() {
     ++saveCount_;
     // After the record: should this write fail, the next start finds the old exact balance
     // that no longer rounds to the record's coins, and takes the record's.
-    char text[64];
-    std::snprintf(text, sizeof text, "{\"coins\": %.17g}\n", exactCoins_);
-    engine::AtomicFile::Write(FilePath().parent_path() / CoinsFileName, text);
+    WriteCoinsFile();
     return true;
+}
+
+bool CSGameSettings::WriteCoinsFile() const {
+    nlohmann::json j = {{"coins", exactCoins_}};
+    if (!purchaseCredits_.empty()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const PurchaseCredit& c : purchaseCredits_)
+            list.push_back({{"transactionId", c.transactionId}, {"balanceBefore", c.balanceBefore}, {"balanceAfter", c.balanceAfter}});
+        j["purchases"] = std::move(list);
+    }
+    return engine::AtomicFile::Write(FilePath().parent_path() / CoinsFileName, j.dump() + "\n");
+}
+
+bool CSGameSettings::NotePurchaseCredit(PurchaseCredit credit) {
+    std::erase_if(purchaseCredits_, [&](const PurchaseCredit& c) { return c.transactionId == credit.transactionId; });
+    purchaseCredits_.push_back(std::move(credit));
+    if (purchaseCredits_.size() > kMaxPurchaseCredits)
+        purchaseCredits_.erase(purchaseCredits_.begin(), purchaseCredits_.end() - static_cast<std::ptrdiff_t>(kMaxPurchaseCredits));
+    return WriteCoinsFile();
+}
+
+const CSGameSettings::PurchaseCredit* CSGameSettings::FindPurchaseCredit(const std::string& transactionId) const {
+    for (const PurchaseCredit& c : purchaseCredits_)
+        if (c.transactionId == transactionId) return &c;
+    return nullptr;
 }
 
 void CSGameSettings::LoadExactCoins() {
     exactCoins_ = data.coins;
+    purchaseCredits_.clear();
     const std::optional<std::string> text = engine::AtomicFile::Read(FilePath().parent_path() / CoinsFileName);
     if (!text) return;
     try {
         const nlohmann::json j = nlohmann::json::parse(*text);
+        // Credits stand whatever the balance beside them says: each is decided by the record.
+        if (j.contains("purchases"))
+            for (const nlohmann::json& c : j.at("purchases")) {
+                PurchaseCredit credit{c.at("transactionId").get<std::string>(), c.at("balanceBefore").get<double>(),
+                                      c.at("balanceAfter").get<double>()};
+                if (!credit.transactionId.empty()) purchaseCredits_.push_back(std::move(credit));
+            }
         const double exact = j.at("coins").get<double>();
         if (std::isfinite(exact) && static_cast<float>(exact) == data.coins) {
             exactCoins_ = exact;
@@ -163,6 +194,11 @@ void CSGameSettings::set_xp(float value) {
 }
 void CSGameSettings::set_level(std::int32_t value) {
     data.level = value;
+    Save();
+}
+void CSGameSettings::SetExperience(float xp, std::int32_t level) {
+    data.xp = xp;
+    data.level = level;
     Save();
 }
 void CSGameSettings::set_selectedTheme(const std::string& value) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "economy/CSGameData.h"
 #include "economy/CSSaveFile.h"
@@ -64,10 +65,26 @@ public:
     // Sets both without saving, for a caller that saves and checks the outcome itself.
     void SetExactCoinsUnsaved(double value);
     static constexpr const char* CoinsFileName = "coins.json";
+
+    // A purchase's credit as "coins.json" keeps it beside the balance: the second place, after
+    // the purchase journal and its backup, that tells whether a transaction the store delivers
+    // again was credited (the saved balance is its balanceAfter) or not (its balanceBefore).
+    struct PurchaseCredit {
+        std::string transactionId;
+        double balanceBefore = 0.0;
+        double balanceAfter = 0.0;
+    };
+    // Notes a credit about to be saved, and writes "coins.json" at once, before the coins are
+    // saved; false when it could not be written. The latest kMaxPurchaseCredits are kept.
+    bool NotePurchaseCredit(PurchaseCredit credit);
+    const PurchaseCredit* FindPurchaseCredit(const std::string& transactionId) const;
+    static constexpr std::size_t kMaxPurchaseCredits = 64;
     float xp() const { return data.xp; }
     void set_xp(float value);
     std::int32_t level() const { return data.level; }
     void set_level(std::int32_t value);
+    // Sets the experience and the level (and whatever else was changed unsaved) in one write.
+    void SetExperience(float xp, std::int32_t level);
     const std::string& selectedTheme() const { return data.selectedTheme; }
     void set_selectedTheme(const std::string& value);
     std::int32_t zombielandBetStep() const { return data.zombielandBetStep; }
@@ -86,6 +103,8 @@ private:
     CSSaveFile& file();
     std::unique_ptr<CSSaveFile> file_;
     void LoadExactCoins();
+    bool WriteCoinsFile() const;
     double exactCoins_ = 0.0;
+    std::vector<PurchaseCredit> purchaseCredits_;
     int saveCount_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "economy/CSGameStore.h"
 
+#include "economy/CSCoinsGained.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSIAPManager.h"
 #include "economy/CSUtilities.h"
@@ -21,9 +22,10 @@ void CSGameStore::OnEnable() {
             ShowMessage(text);
         });
         // A success is the latest outcome: an earlier failure's message must not stay over it.
-        m->handleSuccessPurchase.Subscribe(this, [this](const purchases::Product*, const CSIAPProduct*) {
+        m->handleSuccessPurchase.Subscribe(this, [this](const purchases::Product*, const CSIAPProduct* record) {
             ReleaseTiles();
             ShowMessage("");
+            if (record) ShowPaid(*record);
         });
     }
 }
@@ -81,9 +83,32 @@ void CSGameStore::OnClose() {
 }
 
 void CSGameStore::OnPack(CSStoreCoinPack* pack) {
-    if (!pack || pack->isRewarded) return;
+    if (!pack) return;
     if (pack->toggle && !pack->toggle->isOn()) return;
+    if (pack->isRewarded) {
+        // The gift pack is paid by a rewarded video, not bought: the tile is free for the next
+        // tap at once, and the video's answer pays or not.
+        if (pack->toggle) pack->toggle->SetIsOnWithoutNotify(false);
+        if (watchRewarded) watchRewarded(pack);
+        return;
+    }
     if (CSIAPManager* m = CSIAPManager::instance.get()) m->Purchase(pack->productId());
+}
+
+CSStoreCoinPack* CSGameStore::PackFor(const std::string& productId) const {
+    for (const auto& pack : packs)
+        if (pack && pack->productId() == productId) return pack.get();
+    return nullptr;
+}
+
+void CSGameStore::ShowPaid(const CSIAPProduct& record) {
+    // The purchase is credited already: the coins fly from its tile to the counter (which
+    // shows the new balance) and "+N coins" says what it paid.
+    CSStoreCoinPack* pack = PackFor(record.productId);
+    if (!pack || !active()) return;
+    engine::RectTransform* from = engine::RectTransform::Of(pack->gameObject());
+    if (coinPanel) coinPanel->AddParticle(from);
+    CSCoinsGained::Show(record.coins, from);
 }
 
 void CSGameStore::CoinPanelValueChanged(CSBankCoinPanel* sender) {

@@ -34,6 +34,9 @@ public:
     engine::Ref<engine::Text> message;
     // Seconds a message stays.
     float messageSeconds = 3.0f;
+    // How the gift pack (isRewarded) is paid: the scene asks for a rewarded video that pays the
+    // pack's coins when watched to its end. Without it the gift pack does nothing.
+    std::function<void(CSStoreCoinPack*)> watchRewarded;
 
     bool active() const { return _active; }
     void set_active(bool value);
@@ -43,7 +46,9 @@ public:
     void Appear();
     void Disappear(std::function<void()> callback);
     void OnClose();
+    // A tile's tap: buys its pack, or asks for the gift pack's video.
     void OnPack(CSStoreCoinPack* pack);
+    CSStoreCoinPack* PackFor(const std::string& productId) const;
     void CoinPanelValueChanged(CSBankCoinPanel* sender);
     void CanvasStatus(bool value);
     // Replaces the message on screen, for messageSeconds; an empty text clears it.
@@ -60,6 +65,8 @@ private:
     void FadeBoard(float to);
     // Purchases answered: the tiles go back to unselected, so the next tap buys again.
     void ReleaseTiles();
+    // What a completed purchase paid, shown on its tile.
+    void ShowPaid(const CSIAPProduct& record);
 
     // Held while the window is up: a machine's auto-spin waits under it.
     CSScreenCover::Hold _cover;

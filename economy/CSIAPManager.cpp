@@ -128,14 +128,31 @@ void CSIAPManager::Purchase(const std::string& productId) {
 }
 
 void CSIAPManager::RestorePurchases() {
+    if (!IsInitialized()) {
+        Tell("The store is not available right now.");
+        return;
+    }
 #if defined(__APPLE__)
-    if (!IsInitialized()) return;
-    if (purchases::IAppleExtensions* apple = m_StoreExtensionProvider->GetAppleExtensions())
+    if (purchases::IAppleExtensions* apple = m_StoreExtensionProvider->GetAppleExtensions()) {
         apple->RestoreTransactions([](bool result) {
             engine::Debug::Log(std::string("RestorePurchases continuing: ") + (result ? "True" : "False") +
                                ". If no further messages, no purchases available to restore.");
+            Tell(result ? "Your purchases have been restored." : "Purchases could not be restored. Please try again later.");
         });
+        return;
+    }
 #endif
+    // Coin packs are used up when bought: there is nothing to restore but a purchase that is
+    // still waiting in the journal, which the next start delivers.
+    const bool waiting = std::ranges::any_of(_journal.entries(), [](const CSPurchaseJournal::Entry& e) {
+        return e.state != CSPurchaseJournal::State::Done;
+    });
+    Tell(waiting ? "Your purchase will be delivered at the next start."
+                 : "Nothing to restore: every purchase has been delivered.");
+}
+
+void CSIAPManager::Tell(const std::string& text) {
+    if (tellPlayer) tellPlayer(text);
 }
 
 const CSIAPProduct* CSIAPManager::ProductDataForId(const std::string& id) const {
@@ -170,6 +187,14 @@ bool CSIAPManager::Credit(CSPurchaseJournal::Entry& entry, const CSIAPProduct& r
         return false;
     }
     purchases::Checkpoint("journal-crediting");
+    // Kept beside the balance too, so that losing both copies of the journal cannot make a
+    // redelivered transaction look new.
+    if (!settings->NotePurchaseCredit({entry.transactionId, exactBefore, exactBefore + record.coins})) {
+        entry.state = CSPurchaseJournal::State::Pending;
+        _journal.Save();
+        return false;
+    }
+    purchases::Checkpoint("credit-noted");
     // Written through the record directly, to know whether the save succeeded.
     settings->SetExactCoinsUnsaved(exactBefore + record.coins);
     if (!settings->Save()) {
@@ -214,6 +239,24 @@ void CSIAPManager::ResumeJournal() {
     if (changed) _journal.Save();
 }
 
+bool CSIAPManager::CreditedBeforeTheJournalWasLost(const std::string& transactionId, const std::string& productId) {
+    CSGameSettings* settings = CSGameSettings::instance.get();
+    const CSGameSettings::PurchaseCredit* noted = settings ? settings->FindPurchaseCredit(transactionId) : nullptr;
+    if (!noted) return false;
+    // The journal's own rule: the saved balance still at its value before the credit means the
+    // process died before the coins were saved.
+    const float before = static_cast<float>(noted->balanceBefore);
+    if (settings->coins() == before && before != static_cast<float>(noted->balanceAfter)) return false;
+    engine::Debug::LogWarning("Purchase " + transactionId + " is not in the journal, but the saved balance beside it "
+                              "says it was credited; not credited again");
+    CSPurchaseJournal::Entry& entry = _journal.Add(transactionId, productId);
+    entry.state = CSPurchaseJournal::State::Done;
+    entry.balanceBefore = before;
+    entry.balanceAfter = static_cast<float>(noted->balanceAfter);
+    _journal.Save();
+    return true;
+}
+
 purchases::PurchaseProcessingResult CSIAPManager::ProcessPurchase(const purchases::PurchaseEventArgs& e) {
     using purchases::PurchaseProcessingResult;
     const purchases::Product& product = e.purchasedProduct;
@@ -225,6 +268,7 @@ purchases::PurchaseProcessingResult CSIAPManager::ProcessPurchase(const purchase
     }
     CSPurchaseJournal::Entry* entry = _journal.Find(product.transactionID);
     if (entry && entry->state == CSPurchaseJournal::State::Done) return PurchaseProcessingResult::Complete;
+    if (!entry && CreditedBeforeTheJournalWasLost(product.transactionID, id)) return PurchaseProcessingResult::Complete;
     if (!entry) {
         entry = &_journal.Add(product.transactionID, id);
         if (!_journal.Save()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ public:
     // A short text for the player when a purchase did not go through.
     engine::Event<const std::string&> purchaseNotice;
 
+    // How the player is told what "Restore purchases" did (the app shows it as a notice).
+    static inline std::function<void(const std::string&)> tellPlayer;
+
     std::vector<CSIAPProduct> products;
     // The purchase service; the installed one when left empty.
     std::shared_ptr<purchases::PurchaseService> service;
@@ -41,6 +45,7 @@ public:
     std::string DescriptionForProductId(const std::string& id) const;
     // Starts buying; ignored while another purchase of this manager is still unanswered.
     void Purchase(const std::string& productId);
+    // Restores what the platform's store can restore and tells the player the outcome.
     void RestorePurchases();
     const CSIAPProduct* ProductDataForId(const std::string& id) const;
 
@@ -58,6 +63,10 @@ public:
 
 private:
     class Listener;
+    // A transaction the journal does not list that "coins.json" says was credited (the journal
+    // and its backup were both lost): journalled as done.
+    bool CreditedBeforeTheJournalWasLost(const std::string& transactionId, const std::string& productId);
+    static void Tell(const std::string& text);
     // Credits a journalled purchase to the saved record and marks it done; false (still
     // pending) when the record could not be saved.
     bool Credit(CSPurchaseJournal::Entry& entry, const CSIAPProduct& record);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "economy/CSCoinsGained.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSTimerManager.h"
 #include "platform/engine/Tween.h"
@@ -35,8 +36,12 @@ void CSLobbyPresent::CreatePresent() {
 }
 
 void CSLobbyPresent::PayPresent() {
-    if (coinPanel) coinPanel->Add(reward, engine::RectTransform::Of(gameObject()));
-    else PayAtOnce(reward);
+    if (!coinPanel) {
+        PayAtOnce(reward);
+        return;
+    }
+    coinPanel->Add(reward, engine::RectTransform::Of(gameObject()));
+    CSCoinsGained::Show(reward, engine::RectTransform::Of(gameObject()));
 }
 
 void CSLobbyPresent::TimerTick(CSTimer& timer, double seconds) {

@@ -1,9 +1,9 @@
 #include "economy/CSStoreCoinPack.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "economy/CSIAPManager.h"
+#include "economy/CSUtilities.h"
 
 void CSStoreCoinPack::SetPrice(const std::string& value) {
     if (!price) return;
@@ -16,22 +16,6 @@ void CSStoreCoinPack::SetPrice(const std::string& value) {
     price->set_text(localized ? *localized : value);
 }
 
-std::int64_t CSStoreCoinPack::Total() const {
-    if (!total) return 0;
-    std::string digits;
-    for (char c : total->text())
-        if (c != ' ') digits += c;
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return ec == std::errc() && end == digits.data() + digits.size() ? value : 0;
-}
+std::int64_t CSStoreCoinPack::Total() const { return static_cast<std::int64_t>(std::llround(product.coins)); }
 
-std::string CSStoreCoinPack::TotalText(float coins) {
-    const std::string digits = std::to_string(static_cast<long long>(std::llround(coins)));
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
+std::string CSStoreCoinPack::TotalText(float coins) { return CSUtilities::FormatNumber(coins); }

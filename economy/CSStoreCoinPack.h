@@ -12,7 +12,7 @@
 class CSStoreCoinPack : public engine::Component {
 public:
     engine::Ref<engine::Text> price;
-    // The pack's coin total, groups of three digits separated by spaces ("50 000").
+    // The pack's coin total in the coin format ("$50K").
     engine::Ref<engine::Text> total;
     CSIAPProduct product;
     // A free pack paid by other means, never bought.
@@ -24,7 +24,8 @@ public:
     // "FREE" on a free pack; otherwise the purchase service's localized price, or `value`
     // while the service has none.
     void SetPrice(const std::string& value);
-    // The text of `total` without its spaces, as a whole number (0 when it is not one).
+    // The pack's coins, as a whole number (the label shows them in the short coin format, which
+    // cannot be read back exactly).
     std::int64_t Total() const;
 
     // The total as the tile shows it.

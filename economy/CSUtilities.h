@@ -43,9 +43,10 @@ public:
     // Suffix per number of divisions by 1000.
     static const std::array<std::string, 23> tokens;
 
-    // Short coin number in the current culture's currency format: up to 999 as it is with no
-    // decimals, above that divided by 1000 until below 1000, two decimals unless whole, and the
-    // suffix ("$2.50K", "$1M").
+    // The game's coin format, the only way a coin amount is written on screen (the coin
+    // counter, the WIN box, bets, rewards, store packs, day tiles, "+N coins"). Short coin number
+    // in the current culture's currency format: up to 999 as it is with no decimals, above that
+    // divided by 1000 until below 1000, two decimals unless whole, and the suffix ("$2.50K", "$1M").
     static std::string FormatNumber(float value);
 
     // Countdown "HH:MM:SS" (hours not wrapped at 24), showing only the parts in `property`.

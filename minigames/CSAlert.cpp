@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "economy/CSCoinsGained.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSSoundManager.h"
 #include "economy/CSUtilities.h"
@@ -213,7 +214,25 @@ void CSAlertRewardAnim::AppearWithReward(float reward, std::function<void()> cal
         }))
         return;
     _reward = reward;
+    _credited = false;
     Appear(std::move(callback));
+}
+
+void CSAlertRewardAnim::AppearCredited(float reward, std::function<void()> callback) {
+    const engine::Ref<CSAlertRewardAnim> turn(this);
+    if (WaitForTurn([turn, reward, callback] {
+            if (turn) turn->AppearCredited(reward, callback);
+        }))
+        return;
+    _reward = reward;
+    _credited = true;
+    Appear(std::move(callback));
+}
+
+bool CSAlertRewardAnim::Credit(float coins) {
+    if (!coinPanel || !(coins > 0.0f)) return false;
+    coinPanel->Hold(coins);
+    return true;
 }
 
 void CSAlertRewardAnim::ScaleActionCompleted() {
@@ -222,11 +241,22 @@ void CSAlertRewardAnim::ScaleActionCompleted() {
 }
 
 void CSAlertRewardAnim::AnimateRewardCoins(float from, float to) {
-    if (rewardLabel) CSUtilities::LabelAction(rewardLabel.get(), from, to, 1.0f, true, false);
+    if (rewardLabel) CSUtilities::LabelAction(rewardLabel.get(), from, to, 1.0f, true, true);
 }
 
 void CSAlertRewardAnim::AddCoins() {
-    if (coinPanel && _reward > 0.0f) coinPanel->AddWithAnimation(_reward, 1.0f);
+    if (!coinPanel || !(_reward > 0.0f)) return;
+    // The coins fly from the amount on the board into the counter, which counts up as long as
+    // they fly (a second without an effect), and "+N coins" stays where they were paid.
+    engine::RectTransform* from = rewardLabel ? engine::RectTransform::Of(rewardLabel->gameObject()) : nullptr;
+    const float flight = from ? coinPanel->AddParticle(from) : 0.0f;
+    const float seconds = flight > 0.0f ? flight : 1.0f;
+    // A reward banked when it was won is only counted into the label now.
+    if (_credited)
+        coinPanel->Release(_reward, seconds);
+    else
+        coinPanel->AddWithAnimation(_reward, seconds);
+    CSCoinsGained::Show(_reward, from);
 }
 
 void CSAlertRewardAnim::OnCollect() {
@@ -239,7 +269,7 @@ void CSAlertRewardAnim::OnCollect() {
 void CSAlertRewardAnim::SettleOnQuit() {
     if (_closing || !_active) return;
     _closing = true;
-    if (coinPanel && _reward > 0.0f) coinPanel->Add(_reward, false);
+    if (!_credited && coinPanel && _reward > 0.0f) coinPanel->Add(_reward, false);
 }
 
 void CSAlertRewardAnim::OnDouble() {
@@ -250,6 +280,8 @@ void CSAlertRewardAnim::OnDouble() {
     ads->ShowRewardedVideo([self](bool watched) {
         // A video that ends after the alert was collected doubles nothing.
         if (!watched || !self || self->_closing || !self->_active) return;
+        // A credited reward's second half is banked the moment it is won, like the first.
+        if (self->_credited && !self->Credit(self->_reward)) return;
         self->AnimateRewardCoins(self->_reward, 2.0f * self->_reward);
         self->_reward = 2.0f * self->_reward;
         self->EnableShareButton(true);

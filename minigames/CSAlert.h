@@ -40,8 +40,9 @@ public:
     virtual void OnCollect();
     virtual void OnShare();
     // The game quits while the alert waits for its Collect: pays at once what Collect would
-    // pay. Alerts without a reward, and those whose Collect starts more play (a bonus's free
-    // game), pay nothing here.
+    // pay, unless it is already in the bank. Alerts without a reward, and those whose Collect
+    // starts more play (a bonus's free game, whose coins were banked as it was won), pay
+    // nothing here.
     virtual void SettleOnQuit() {}
 
     // Puts the title below and the board above their shown places.
@@ -94,8 +95,13 @@ public:
     engine::Ref<engine::Text> rewardLabel;
 
     void Appear(std::function<void()> callback) override;
+    // Shows `reward`, paid into the coin panel by Collect.
     void AppearWithReward(float reward, std::function<void()> callback);
+    // Shows `reward` already credited to the coin panel (held off its label): Collect only
+    // counts the label up. Nothing a quit or a kill does can lose it or pay it again.
+    void AppearCredited(float reward, std::function<void()> callback);
     void ShowReward(float reward) override { AppearWithReward(reward, nullptr); }
+    void ShowCreditedReward(float reward) override { AppearCredited(reward, nullptr); }
     void ScaleActionCompleted() override;
     // Counts the reward label from `from` to `to` over 1 s, after the inline coin.
     void AnimateRewardCoins(float from, float to);
@@ -107,7 +113,14 @@ public:
     void EnableShareButton(bool value);
 
     float reward() const { return _reward; }
+    // Whether the reward on show is already in the bank.
+    bool credited() const { return _credited; }
 
 protected:
+    // Credits `coins` to the coin panel at once, held off its label until Collect; false
+    // (nothing credited) without a coin panel or a positive amount.
+    bool Credit(float coins);
+
     float _reward = 0.0f;
+    bool _credited = false;
 };

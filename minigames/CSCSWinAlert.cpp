@@ -4,13 +4,18 @@
 #include "core/CSBottomPanel.h"
 
 void CSCSWinAlert::Appear(const CSCSBonusGameSettings& settings, std::function<void()> callback) {
+    Show(settings, Credit(settings.coins), std::move(callback));
+}
+
+void CSCSWinAlert::Show(const CSCSBonusGameSettings& settings, bool credited, std::function<void()> callback) {
     const engine::Ref<CSCSWinAlert> turn(this);
-    if (WaitForTurn([turn, settings, callback] {
-            if (turn) turn->Appear(settings, callback);
+    if (WaitForTurn([turn, settings, credited, callback] {
+            if (turn) turn->Show(settings, credited, callback);
         }))
         return;
     _settings = settings;
     _reward = settings.coins;
+    _credited = credited;
     if (boardScript) {
         boardScript->set_multiplier(settings.multiplier);
         boardScript->set_freeSpins(settings.freeSpins);

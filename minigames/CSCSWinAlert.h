@@ -17,7 +17,8 @@ public:
     void Appear(const CSCSBonusGameSettings& settings, std::function<void()> callback) override;
     using CSAlertRewardAnim::Appear;
     void OnCollect() override;
-    // Its coins come with the free game it starts: nothing is paid without it.
+    // Its coins were banked as it was asked for; the free game it would start is not played
+    // after a quit.
     void SettleOnQuit() override {}
     // Clears the totals board.
     void Reset();
@@ -25,5 +26,6 @@ public:
     const CSCSBonusGameSettings& settings() const { return _settings; }
 
 private:
+    void Show(const CSCSBonusGameSettings& settings, bool credited, std::function<void()> callback);
     CSCSBonusGameSettings _settings;
 };

@@ -1,6 +1,7 @@
 #include "minigames/CSGamble.h"
 
 #include "platform/engine/Tween.h"
+#include "economy/CSUtilities.h"
 
 void CSZLGamble::Awake() {
     if (collectButton) {
@@ -13,12 +14,12 @@ void CSZLGamble::Awake() {
 
 void CSZLGamble::set_bet(float value) {
     _bet = value;
-    if (betText) betText->set_text(CSBottomPanel::FormatGeneral(value));
+    if (betText) betText->set_text(CSUtilities::FormatNumber(value));
 }
 
 void CSZLGamble::set_bank(float value) {
     _bank = value;
-    if (bankText) bankText->set_text(CSBottomPanel::FormatGeneral(value));
+    if (bankText) bankText->set_text(CSUtilities::FormatNumber(value));
     set_interactable(value > 0.0f);
 }
 

@@ -6,6 +6,7 @@
 #include "economy/CSGameManager.h"
 #include "minigames/CSLFBGWinAlert.h"
 #include "platform/engine/Tween.h"
+#include "economy/CSUtilities.h"
 
 void CSLFBonusGame::Awake() { _canvas = GetComponent<engine::CanvasGroup>(); }
 
@@ -29,7 +30,7 @@ void CSLFBonusGame::Listen() {
 
 void CSLFBonusGame::set_coins(std::int32_t value) {
     _coins = value;
-    if (coinLabel) coinLabel->set_text(std::to_string(value));
+    if (coinLabel) coinLabel->set_text(CSUtilities::FormatNumber(static_cast<float>(value)));
     if (coinEnable) coinEnable->SetActive(value > 0);
 }
 

@@ -6,12 +6,18 @@
 #include "minigames/CSLFBGBonusGame.h"
 
 void CSLFBSWinAlert::Appear(std::function<void()> callback) {
+    const float coins = bonusGame ? static_cast<float>(bonusGame->coins()) : 0.0f;
+    Show(coins, Credit(coins), std::move(callback));
+}
+
+void CSLFBSWinAlert::Show(float coins, bool credited, std::function<void()> callback) {
     const engine::Ref<CSLFBSWinAlert> turn(this);
-    if (WaitForTurn([turn, callback] {
-            if (turn) turn->Appear(callback);
+    if (WaitForTurn([turn, coins, credited, callback] {
+            if (turn) turn->Show(coins, credited, callback);
         }))
         return;
-    if (bonusGame) _reward = static_cast<float>(bonusGame->coins());
+    _reward = coins;
+    _credited = credited;
     if (boardScript) {
         boardScript->set_multiplier(bonusGame ? bonusGame->mulitplier() : 0);
         boardScript->set_freeSpins(bonusGame ? bonusGame->freeSpins() : 0);

@@ -16,9 +16,14 @@ public:
     engine::Ref<CSLFBGAlertBoard> boardScript;
     engine::Ref<CSReels> reels;
 
+    // The bonus's coins are banked now (its result is final), then the alert shows them
+    // when its turn comes.
     void Appear(std::function<void()> callback) override;
     void OnCollect() override;
-    // Its coins come with the free game it starts: nothing is paid without it.
+    // Its coins are banked already; the free game it would start is not played after a quit.
     void SettleOnQuit() override {}
     void Reset();
+
+private:
+    void Show(float coins, bool credited, std::function<void()> callback);
 };

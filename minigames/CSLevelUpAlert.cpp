@@ -23,15 +23,31 @@ void CSLevelUpAlert::Awake() {
 }
 
 void CSLevelUpAlert::Appear(std::int32_t newLevel, std::function<void()> callback) {
+    Show(newLevel, false, std::move(callback));
+}
+
+void CSLevelUpAlert::AppearCredited(std::int32_t newLevel, std::function<void()> callback) {
+    Show(newLevel, true, std::move(callback));
+}
+
+bool CSLevelUpAlert::CreditLevel(std::int32_t newLevel) {
+    const float reward = RewardForLevel(newLevel);
+    if (!coinPanel || !(reward > 0.0f)) return false;
+    coinPanel->Hold(reward, false);
+    return true;
+}
+
+void CSLevelUpAlert::Show(std::int32_t newLevel, bool credited, std::function<void()> callback) {
     const engine::Ref<CSLevelUpAlert> turn(this);
-    if (WaitForTurn([turn, newLevel, callback] {
-            if (turn) turn->Appear(newLevel, callback);
+    if (WaitForTurn([turn, newLevel, credited, callback] {
+            if (turn) turn->Show(newLevel, credited, callback);
         }))
         return;
     _level = newLevel;
     if (level) level->set_text(std::to_string(newLevel));
     _starPos = DefineStarInit(_stars.get());
     _reward = Reward();
+    _credited = credited;
     CSAlertRewardAnim::Appear(std::move(callback));
     if (CSSoundManager* sounds = CSSoundManager::instance.get()) sounds->Play("levelup");
 }

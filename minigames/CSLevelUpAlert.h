@@ -25,7 +25,13 @@ public:
     void Awake() override;
     // Shows the alert for reaching `level` (the experience bar calls it).
     void Appear(std::int32_t newLevel, std::function<void()> callback);
+    // The same for a level whose reward the experience bar has already banked with the level
+    // (see Credit): Collect only shows it.
+    void AppearCredited(std::int32_t newLevel, std::function<void()> callback);
     using CSAlertRewardAnim::Appear;
+    // Banks the reward of reaching `newLevel` without saving: the caller saves it in the same
+    // write as the level. False without a coin panel.
+    bool CreditLevel(std::int32_t newLevel);
     // 440 x level^2, computed in single precision as (level x level) x 0.44 x 1000.
     float Reward() const;
     static float RewardForLevel(std::int32_t level);
@@ -39,6 +45,7 @@ public:
     engine::RectTransform* stars() const { return _stars.get(); }
 
 private:
+    void Show(std::int32_t newLevel, bool credited, std::function<void()> callback);
     std::int32_t _level = 0;
     engine::Ref<engine::RectTransform> _levelUpText;
     engine::Ref<engine::RectTransform> _stars;

@@ -4,9 +4,11 @@
 #include "core/CSFreeGamePanel.h"
 #include "economy/CSLoading.h"
 #include "economy/CSSoundManager.h"
+#include "economy/CSUtilities.h"
 #include "minigames/CSAlert.h"
 #include "minigames/CSGamble.h"
 #include "minigames/CSLFBGBonusGame.h"
+#include "minigames/CSRewardedCoins.h"
 #include "minigames/CSZLBGBonusGame.h"
 #include "services/FirebaseRemoteConfigController.h"
 #include "platform/engine/Log.h"
@@ -40,20 +42,22 @@ void CSTopPanel::UpdateCoinText() {
         return;
     }
     _remoteSeen = FirebaseRemoteConfigController::activations();
-    if (_getCoinText) _getCoinText->set_text("Get +" + std::to_string(rewardedCoinAmount()) + " coins");
+    if (_getCoinText) _getCoinText->set_text(OfferText(rewardedCoinAmount()));
+}
+
+std::string CSTopPanel::OfferText(std::int32_t coins) {
+    return "Get +" + CSUtilities::FormatNumber(static_cast<float>(coins)) + " coins";
 }
 
 void CSTopPanel::WatchRewarded() {
-    auto* ads = AdNetworks::AdNetworksManager::instance();
-    if (!ads) return;
     engine::Ref<CSTopPanel> self(this);
-    ads->ShowRewardedVideo([self](bool watched) {
-        if (watched && self) self->AddCoins(static_cast<float>(self->rewardedCoinAmount()));
-    }, "", false, "", nullptr);
+    // A panel gone before the video ends pays nothing (its coin panel went with it).
+    CSRewardedCoins::Watch([self] { return self ? static_cast<float>(self->rewardedCoinAmount()) : 0.0f; },
+                           coinPanel.get(), _getCoinText ? engine::RectTransform::Of(_getCoinText->gameObject()) : nullptr);
 }
 
 void CSTopPanel::AddCoins(float coins) {
-    if (coinPanel) coinPanel->Add(coins, true);
+    CSRewardedCoins::Pay(coins, coinPanel.get(), _getCoinText ? engine::RectTransform::Of(_getCoinText->gameObject()) : nullptr);
 }
 
 void CSTopPanel::AddXPValue(float value) {
@@ -93,15 +97,19 @@ void CSTopPanel::BankHeldWins() {
     for (const CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>(true))
         if (gamble->isOpen()) atStake = true;
     if (CSBottomPanel* panel = reels->basePanel.get(); panel && !atStake) panel->BankHeldWin();
-    if (reels->freeGame() && reels->freeGamePanel && coinPanel) {
+    // A running free game's total is banked already, spin by spin: the label shows it now.
+    if (reels->freeGame() && reels->freeGamePanel) {
         const float total = reels->freeGamePanel->win();
-        if (total > 0.0f) coinPanel->set_bank(coinPanel->bank() + total);
+        if (CSBottomPanel* panel = reels->basePanel.get(); panel && panel->coins && total > 0.0f)
+            panel->coins->Release(total, 0.0f);
         reels->freeGamePanel->set_win(0.0f);
     }
 }
 
 void CSTopPanel::OnApplicationQuit() {
-    // The gamble and its alert first: they clear the held win they have at stake or pay.
+    // A spin under way first: its result is paid as its evaluation would pay it.
+    if (reels) reels->SettleSpinOnQuit();
+    // The gamble and its alert next: they clear the held win they have at stake or pay.
     for (CSZLGamble* gamble : engine::FindObjectsOfType<CSZLGamble>(true)) gamble->SettleOnQuit();
     for (CSAlert* alert : engine::FindObjectsOfType<CSAlert>(true)) alert->SettleOnQuit();
     BankHeldWins();
@@ -120,7 +128,7 @@ void CSLFTopPanel::OnInfo() {
     if (info) info->Appear(0.75f);
 }
 
-void CSZLTopPanel::OnSettings() {
+void CSTopPanel::OnSettings() {
     if (settings) settings->Appear();
 }
 

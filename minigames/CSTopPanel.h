@@ -30,9 +30,13 @@ public:
     // button.
     engine::Ref<CSReels> reels;
     engine::Ref<engine::Button> lobbyButton;
+    // The sound, music and volume settings, opened from every machine's panel.
+    engine::Ref<CSSettingsPanel> settings;
 
     // The free-coins amount: the remote value, or the default.
     std::int32_t rewardedCoinAmount() const;
+    // The free-coins button's caption for an amount: "Get +$500 coins".
+    static std::string OfferText(std::int32_t coins);
 
     // Shows the free-coins amount once the remote values are ready; before that the label
     // keeps the scene's text and the call only logs "FBase not ready...".
@@ -41,6 +45,7 @@ public:
     void WatchRewarded();
     void AddCoins(float coins);
     void AddXPValue(float value);
+    void OnSettings();
     // Back to the lobby through `sceneName` (the machine's loading scene): banks the held win
     // and a running free game's total, stops the reel sound. Ignored while the machine is busy.
     virtual void OnLobby(const std::string& sceneName);
@@ -72,11 +77,7 @@ public:
     void OnInfo();
 };
 
-class CSZLTopPanel : public CSLFTopPanel {
-public:
-    engine::Ref<CSSettingsPanel> settings;
-    void OnSettings();
-};
+class CSZLTopPanel : public CSLFTopPanel {};
 
 class CSCSTopPanel : public CSTopPanel {
 public:

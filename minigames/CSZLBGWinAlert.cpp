@@ -5,13 +5,19 @@
 #include "minigames/CSZLBGBonusGame.h"
 
 void CSZLBGWinAlert::Appear(std::function<void()> callback) {
+    const float coins = bonusGame ? static_cast<float>(bonusGame->coins()) : 0.0f;
+    Show(coins, Credit(coins), std::move(callback));
+}
+
+void CSZLBGWinAlert::Show(float coins, bool credited, std::function<void()> callback) {
     const engine::Ref<CSZLBGWinAlert> turn(this);
-    if (WaitForTurn([turn, callback] {
-            if (turn) turn->Appear(callback);
+    if (WaitForTurn([turn, coins, credited, callback] {
+            if (turn) turn->Show(coins, credited, callback);
         }))
         return;
+    _reward = coins;
+    _credited = credited;
     if (bonusGame) {
-        _reward = static_cast<float>(bonusGame->coins());
         if (boardScript) {
             // The player is told the multiplier the free game runs at (the picks' total + 1,
             // as the Zombieland reels set it); a plain x1 is not shown.

@@ -11,6 +11,7 @@
 #include "minigames/CSGambleContent.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UI.h"
+#include "economy/CSUtilities.h"
 
 namespace app {
 namespace {
@@ -126,7 +127,7 @@ CSZLGamble* BuildGambleWindow(Object* canvas, CSBottomPanel* panel) {
     betBox->type = Image::Type::Sliced;
     betBox->border = {60.0f, 60.0f, 60.0f, 60.0f};
     AddLabel("Caption", betBox->gameObject(), "STAKE", {0.0f, 40.0f}, {300.0f, 40.0f}, 32, {0.85f, 0.8f, 1.0f, 1.0f});
-    Text* bet = AddLabel("Bet", betBox->gameObject(), "0", {0.0f, -12.0f}, {400.0f, 76.0f}, 68, kGold);
+    Text* bet = AddLabel("Bet", betBox->gameObject(), CSUtilities::FormatNumber(0.0f), {0.0f, -12.0f}, {400.0f, 76.0f}, 68, kGold);
     const float pitch = kCardSize.x + kCardSpace;
     AddLabel("DealerCaption", window, "DEALER", {-2.0f * pitch, kCardsY + kCardSize.y / 2 + 30.0f}, {200.0f, 40.0f}, 32,
              {0.85f, 0.8f, 1.0f, 1.0f});

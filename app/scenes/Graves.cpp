@@ -17,6 +17,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Assets.h"
 #include "platform/ui/UI.h"
+#include "economy/CSUtilities.h"
 
 namespace app {
 namespace {
@@ -49,7 +50,7 @@ struct RewardLook {
 
 RewardLook LookOf(CSZLBGRewardTypes type) {
     const CSZLBGRewardEffect e = EffectOf(type);
-    if (e.coins > 0) return {"ui/coin.svg", std::to_string(e.coins)};
+    if (e.coins > 0) return {"ui/coin.svg", CSUtilities::FormatNumber(static_cast<float>(e.coins))};
     if (e.freeSpins > 0) return {"machines/Zombieland/graves/reward_spins.svg", "+" + std::to_string(e.freeSpins) + " SPINS"};
     return {"machines/Zombieland/graves/reward_multiplier.svg", "X +" + std::to_string(e.multiplier)};
 }

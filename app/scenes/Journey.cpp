@@ -20,6 +20,7 @@
 #include "minigames/CSTopPanel.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UI.h"
+#include "economy/CSUtilities.h"
 
 namespace app {
 namespace {
@@ -169,27 +170,17 @@ CSTopPanel* AddTopPanel(Object* top) {
     return top->AddComponent<T>();
 }
 
-// Zombieland: settings, and its pay table through a smaller button under them.
-void AddZLTopButtons(Object* canvas, Object* top, CSTopPanel* panel, CSInfo* info) {
-    auto* zl = static_cast<CSZLTopPanel*>(panel);
-    zl->info = info;
-    zl->settings = BuildSettingsPanel(canvas);
-    const Ref<CSZLTopPanel> p(zl);
+// Every machine: settings, and its pay table through a smaller button under them.
+template <typename T>
+void AddTopButtons(Object* canvas, Object* top, CSTopPanel* panel, CSInfo* info) {
+    auto* t = static_cast<T*>(panel);
+    t->info = info;
+    t->settings = BuildSettingsPanel(canvas);
+    const Ref<T> p(t);
     scenes::AddButton("Settings", top, "ui/button_settings.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
         if (p) p->OnSettings();
     });
     scenes::AddButton("Info", top, "ui/button_info.svg", {478.0f, -112.0f}, {88.0f, 88.0f}, [p] {
-        if (p) p->OnInfo();
-    });
-}
-
-// The others: the pay table.
-template <typename T>
-void AddInfoButton(Object*, Object* top, CSTopPanel* panel, CSInfo* info) {
-    auto* t = static_cast<T*>(panel);
-    t->info = info;
-    const Ref<T> p(t);
-    scenes::AddButton("Info", top, "ui/button_info.svg", {478.0f, 0.0f}, {108.0f, 108.0f}, [p] {
         if (p) p->OnInfo();
     });
 }
@@ -280,7 +271,7 @@ const JourneyKind kZLJourney{
     [](int count) {
         return "open " + std::to_string(CSZLReel::SettingsForScatter(count)) + " graves for coins, free spins and multipliers";
     },
-    true, AddTopPanel<CSZLTopPanel>, AddZLTopButtons};
+    true, AddTopPanel<CSZLTopPanel>, AddTopButtons<CSZLTopPanel>};
 
 const JourneyKind kLFJourney{
     {"LUCKY FARM", {1.0f, 0.84f, 0.25f, 1.0f}, {0.62f, 0.38f, 0.18f, 1.0f}, {0.42f, 0.70f, 0.22f, 1.0f},
@@ -290,7 +281,7 @@ const JourneyKind kLFJourney{
         const CSLFBonusGameSettings s = CSLFReels::SettingsForScatter(count);
         return std::to_string(s.spins) + " mill turns, then " + std::to_string(s.freeSpins) + " free spins";
     },
-    false, AddTopPanel<CSLFTopPanel>, AddInfoButton<CSLFTopPanel>};
+    false, AddTopPanel<CSLFTopPanel>, AddTopButtons<CSLFTopPanel>};
 
 const JourneyKind kCSJourney{
     {"SEVEN SLOTS", {1.0f, 0.85f, 0.35f, 1.0f}, {0.58f, 0.08f, 0.13f, 1.0f}, {0.85f, 0.20f, 0.25f, 1.0f},
@@ -299,9 +290,9 @@ const JourneyKind kCSJourney{
     [](int count) {
         const CSCSBonusGameSettings s = CSCSReels::SettingsForScatter(count);
         return std::to_string(s.freeSpins) + " free spins at X" + std::to_string(s.multiplier) + " and " +
-               CSBottomPanel::FormatGeneral(s.coins) + " coins";
+               CSUtilities::FormatNumber(static_cast<float>(s.coins)) + " coins";
     },
-    true, AddTopPanel<CSCSTopPanel>, AddInfoButton<CSCSTopPanel>};
+    true, AddTopPanel<CSCSTopPanel>, AddTopButtons<CSCSTopPanel>};
 
 void BuildMachineJourney(Object* canvas, const std::string& machine, const JourneyKind& kind, const CSMachineData& data,
                          CSReels* reels, CSBankCoinPanel* coins, CSExperiencePanel* xp) {
@@ -328,7 +319,7 @@ void BuildMachineJourney(Object* canvas, const std::string& machine, const Journ
     free->image()->set_color({0.55f, 1.0f, 0.55f, 1.0f});
     AddImage("Video", free->gameObject(), "ui/button_video.svg", {-78.0f, 3.0f}, {46.0f, 46.0f}, false);
     // The scene's text, kept until the remote values are ready: the panel's own amount.
-    const std::string offer = "Get +" + std::to_string(panel->defaultRewardedCoinsAmount) + " coins";
+    const std::string offer = CSTopPanel::OfferText(panel->defaultRewardedCoinsAmount);
     panel->_getCoinText = AddLabel("Text", free->gameObject(), offer, {22.0f, 3.0f}, {160.0f, 84.0f}, 34);
 
     kind.addTopButtons(canvas, top, panel, BuildInfoPage(canvas, kind, data));

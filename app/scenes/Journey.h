@@ -37,10 +37,9 @@ extern const JourneyKind kLFJourney;
 extern const JourneyKind kCSJourney;
 
 // Completes a machine's "Canvas/TopPanel" (which holds "Coins" and "Experience") with its
-// CSTopPanel variant and the buttons "Lobby", "FreeCoins" (label "Text") and "Info" (LuckyFarm,
-// SevenSlots) or "Settings" (Zombieland), and adds the windows they open on top of the canvas:
-// "InfoPage" (every machine: "Board/Close", "Board/Content" with the pay table "Pays/<Kind>"
-// and the rules) and, on Zombieland, "SettingsPanel".
+// CSTopPanel variant and the buttons "Lobby", "FreeCoins" (label "Text"), "Settings" and "Info",
+// and adds the windows they open on top of the canvas: "InfoPage" ("Board/Close", "Board/Content"
+// with the pay table "Pays/<Kind>" and the rules) and "SettingsPanel".
 void BuildMachineJourney(engine::Object* canvas, const std::string& machine, const JourneyKind& kind,
                          const CSMachineData& data, CSReels* reels, CSBankCoinPanel* coins, CSExperiencePanel* xp);
 

@@ -9,6 +9,7 @@
 #include "app/scenes/LobbyLogin.h"
 #include "app/scenes/LobbyWheel.h"
 #include "app/scenes/Machines.h"
+#include "app/scenes/SaveNotice.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/Store.h"
 #include "economy/CSBankCoinPanel.h"
@@ -34,26 +35,6 @@ using scenes::Node;
 using scenes::kGold;
 const Color kLavender{0.85f, 0.78f, 1.0f, 1.0f};
 
-// Coins that burst from where a reward comes from and fly to the coin icon.
-Prefab CoinFlight() {
-    return Prefab([](Object* parent) {
-        Object* o = CreateUIObject("CoinFlight", parent);
-        auto* fx = o->AddComponent<ParticleEffect>();
-        fx->duration = 1.0f;
-        fx->emissionRate = 0.0f;
-        fx->bursts = {{0.0f, 14}, {0.15f, 10}};
-        fx->startLifetime = MinMaxCurve(0.7f, 1.0f);
-        fx->startSpeed = MinMaxCurve(0.4f, 1.4f);
-        fx->startSize = MinMaxCurve(0.5f, 0.8f);
-        fx->shapeRadius = 0.4f;
-        fx->endSizeFactor = 0.8f;
-        fx->sprite = "ui/coin.svg";
-        fx->sortingOrder = 20;
-        fx->stopAction = ParticleEffect::StopAction::Destroy;
-        return o;
-    });
-}
-
 CSBankCoinPanel* BuildCoins(Object* top) {
     Object* coins = Node("Coins", top, {-40.0f, 0.0f}, {520.0f, 110.0f});
     coins->AddComponent<Image>()->set_sprite("ui/slider_back.svg");
@@ -64,7 +45,7 @@ CSBankCoinPanel* BuildCoins(Object* top) {
     bank->text = label;
     bank->coinIcon = RectTransform::Of(icon->gameObject());
     bank->formatText = true;
-    bank->particle = CoinFlight();
+    bank->particle = scenes::CoinFlight();
     return bank;
 }
 
@@ -172,18 +153,23 @@ void BuildDaily(Object* canvas, const LobbyData& data, CSBankCoinPanel* coins) {
         toggle->set_graphic(lit);
         AddLabel("Day", tile, "DAY " + std::to_string(i + 1), {0.0f, 62.0f}, {pitch - 24.0f, 36.0f}, 28);
         auto* reward = AddLabel<RichText>("Reward", tile, "", {0.0f, -64.0f}, {pitch - 16.0f, 40.0f}, 30, kGold);
+        Image* check = AddImage("Check", tile, "lobby/day_check.svg", {22.0f, -18.0f}, {76.0f, 76.0f}, false);
+        check->preserveAspect = true;
+        check->gameObject()->SetActive(false);
         auto* day = tile->AddComponent<CSLobbyDayReward>();
         day->reward = data.dailyRewards[i];
         day->rewardLabel = reward;
+        day->check = check->gameObject();
         daily->days.push_back(day);
     }
     const Ref<CSLobbyDailyReward> d(daily);
-    Button* collect = AddButton("Collect", panel, "ui/button_generic.svg", {0.0f, -116.0f}, {300.0f, 96.0f}, [d] {
+    // Wide enough for the wait until the next reward ("NEXT IN 23:59:59") once today's is collected.
+    Button* collect = AddButton("Collect", panel, "ui/button_generic.svg", {0.0f, -116.0f}, {440.0f, 96.0f}, [d] {
         if (d) d->OnCollect();
     });
     collect->image()->preserveAspect = false;
     collect->set_interactable(false);  // until today's reward is found waiting
-    AddLabel("Text", collect->gameObject(), "COLLECT", {0.0f, 3.0f}, {240.0f, 56.0f}, 42);
+    daily->collectLabel = AddLabel("Text", collect->gameObject(), "COLLECT", {0.0f, 3.0f}, {390.0f, 56.0f}, 42);
     daily->collect = collect;
 }
 
@@ -241,6 +227,8 @@ void BuildLobby() {
     BuildPresent(canvas, data, coins);
     BuildLobbyWheelButton(canvas, lobby);
     BuildLobbyLoginButton(canvas);
+    // Told here too when progress cannot be saved (a full disk, a read-only folder).
+    BuildSaveNotice(canvas);
 
     lobby->wheel = BuildWheelWindow(canvas, data, coins);
 

@@ -30,6 +30,7 @@
 #include "economy/CSBankCoinPanel.h"
 #include "economy/CSExperiencePanel.h"
 #include "economy/CSGameManager.h"
+#include "core/CSReelsAnticipation.h"
 #include "economy/CSGameSettings.h"
 #include "economy/CSGameStore.h"
 #include "economy/CSSoundManager.h"
@@ -45,6 +46,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UI.h"
+#include "economy/CSUtilities.h"
 
 namespace app {
 namespace {
@@ -124,6 +126,7 @@ CSBankCoinPanel* BuildCoins(Object* top) {
     bank->text = label;
     bank->coinIcon = RectTransform::Of(icon->gameObject());
     bank->formatText = true;
+    bank->particle = scenes::CoinFlight();
     return bank;
 }
 
@@ -193,7 +196,7 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const MachineKind& kind, const C
     winBox->type = Image::Type::Sliced;
     winBox->border = {60.0f, 60.0f, 60.0f, 60.0f};
     AddLabel("Caption", winBox->gameObject(), "WIN", {0.0f, 48.0f}, {300.0f, 44.0f}, 36, look.accent);
-    Text* win = AddLabel("Win", winBox->gameObject(), "0", {0.0f, -14.0f}, {500.0f, 90.0f}, 76,
+    Text* win = AddLabel("Win", winBox->gameObject(), CSUtilities::FormatNumber(0.0f), {0.0f, -14.0f}, {500.0f, 90.0f}, 76,
                          {1.0f, 0.86f, 0.3f, 1.0f});
 
     // Bet: down, the total bet, up, max.
@@ -201,7 +204,7 @@ CSBottomPanel* BuildBottomPanel(Object* canvas, const MachineKind& kind, const C
     betBox->type = Image::Type::Sliced;
     betBox->border = {60.0f, 60.0f, 60.0f, 60.0f};
     AddLabel("Caption", betBox->gameObject(), "TOTAL BET", {0.0f, 38.0f}, {260.0f, 36.0f}, 30, look.accent);
-    Text* bet = AddLabel("Bet", betBox->gameObject(), "0", {0.0f, -12.0f}, {260.0f, 70.0f}, 60);
+    Text* bet = AddLabel("Bet", betBox->gameObject(), CSUtilities::FormatNumber(0.0f), {0.0f, -12.0f}, {260.0f, 70.0f}, 60);
 
     Button* betDown = AddButton("BetDown", panelObject, "ui/button_minus.svg", {-450.0f, -80.0f}, {120.0f, 120.0f}, [p] {
         if (p) p->OnChangeMultipiler(-1);
@@ -290,6 +293,9 @@ CSReels* BuildReels(Object* canvas, const MachineKind& kind, const CSMachineData
     reels->lines = data.lines;
     reelsObject->AddComponent<CSReelsAnimation>();
     reelsObject->AddComponent<CSExpandWild>();
+    auto* anticipation = reelsObject->AddComponent<CSReelsAnticipation>();
+    anticipation->glowSprite = "ui/reel_glow.svg";
+    anticipation->glowColor = kind.look.titleColor;
     auto* autoSpin = reelsObject->AddComponent<CSReelAutoSpin>();
     autoSpin->normalSprite = "ui/button_stop.svg";
     autoSpin->state.pressedSprite = "ui/button_stop.svg";
@@ -362,7 +368,7 @@ CSFreeGamePanel* BuildPages(Object* canvas, const MachineKind& kind, CSReels* re
     Object* left = Node("Left", free, {leftX, -40.0f}, {250.0f, 120.0f});
     panel->freeSpinGameObject = left;
     panel->freeSpinsLabel = AddLabel("Spins", left, "0", {0.0f, -16.0f}, {230.0f, 80.0f}, 70);
-    panel->winLabel = AddLabel("Win", free, "0", {winX, -56.0f}, {250.0f, 80.0f}, 64, gold);
+    panel->winLabel = AddLabel("Win", free, CSUtilities::FormatNumber(0.0f), {winX, -56.0f}, {250.0f, 80.0f}, 64, gold);
     auto* zl = dynamic_cast<CSZLFreeGamePanel*>(panel);
     Object* badge = Node("Multiplier", free, {420.0f, 88.0f}, {150.0f, 90.0f});
     Image* badgeBack = badge->AddComponent<Image>();
@@ -371,7 +377,7 @@ CSFreeGamePanel* BuildPages(Object* canvas, const MachineKind& kind, CSReels* re
     zl->multiplierGameObject = badge;
     zl->multiplierLabel = AddLabel("Text", badge, "X1", {0.0f, 4.0f}, {120.0f, 70.0f}, 54);
     if (auto* lf = dynamic_cast<CSLFFreeGamePanel*>(panel))
-        lf->totalBetLabel = AddLabel("Bet", free, "0", {290.0f, -56.0f}, {250.0f, 80.0f}, 64);
+        lf->totalBetLabel = AddLabel("Bet", free, CSUtilities::FormatNumber(0.0f), {290.0f, -56.0f}, {250.0f, 80.0f}, 64);
 
     reels->scrollView = pages;
     reels->freeGamePanel = panel;
@@ -413,8 +419,12 @@ void BuildAlerts(Object* canvas, const MachineKind& kind, CSReels* reels, CSBank
     level->rewardLabel = AddRewardLabel(parts.panel);
     AddRewardButtons(parts.panel, level);
     const Ref<CSLevelUpAlert> levelRef(level);
+    // A level's reward is banked with the level; the alert shows it when its turn comes.
+    xp->creditLevel = [levelRef](std::int32_t reached) {
+        if (levelRef) levelRef->CreditLevel(reached);
+    };
     xp->alert = [levelRef](std::int32_t reached) {
-        if (levelRef) levelRef->Appear(reached, nullptr);
+        if (levelRef) levelRef->AppearCredited(reached, nullptr);
     };
 
     // The theme's bonus.

@@ -20,6 +20,7 @@
 #include "minigames/CSLFBGWinAlert.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UI.h"
+#include "economy/CSUtilities.h"
 
 namespace app {
 namespace {
@@ -68,7 +69,7 @@ struct SlotLook {
 
 SlotLook LookOf(CSLFBGRewardTypes type) {
     const CSLFBGRewardEffect e = EffectOf(type);
-    if (e.coins) return {"ui/coin.svg", std::to_string(e.coins), "COINS"};
+    if (e.coins) return {"ui/coin.svg", CSUtilities::FormatNumber(static_cast<float>(e.coins)), "COINS"};
     if (e.freeSpins) return {"machines/LuckyFarm/mill/icon_free_spins.svg", "+" + std::to_string(e.freeSpins), "SPINS"};
     if (e.multiplier) return {"machines/LuckyFarm/mill/icon_multiplier.svg", "+" + std::to_string(e.multiplier), "MULTI"};
     if (e.millSpins) return {"machines/LuckyFarm/symbols/SymbolScatter.svg", "+1", "MILL"};

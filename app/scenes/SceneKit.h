@@ -44,6 +44,26 @@ inline engine::Object* BuildSceneCanvas(engine::Color background) {
     return canvas;
 }
 
+// Coins that burst from where a reward comes from and fly to the coin counter's icon.
+inline engine::Prefab CoinFlight() {
+    return engine::Prefab([](engine::Object* parent) {
+        engine::Object* o = engine::CreateUIObject("CoinFlight", parent);
+        auto* fx = o->AddComponent<engine::ParticleEffect>();
+        fx->duration = 1.0f;
+        fx->emissionRate = 0.0f;
+        fx->bursts = {{0.0f, 14}, {0.15f, 10}};
+        fx->startLifetime = engine::MinMaxCurve(0.7f, 1.0f);
+        fx->startSpeed = engine::MinMaxCurve(0.4f, 1.4f);
+        fx->startSize = engine::MinMaxCurve(0.5f, 0.8f);
+        fx->shapeRadius = 0.4f;
+        fx->endSizeFactor = 0.8f;
+        fx->sprite = "ui/coin.svg";
+        fx->sortingOrder = 20;
+        fx->stopAction = engine::ParticleEffect::StopAction::Destroy;
+        return o;
+    });
+}
+
 // A UI object of `size` whose centre sits at `position` from its parent's centre.
 inline engine::Object* Node(const char* name, engine::Object* parent, engine::Vec2 position, engine::Vec2 size) {
     return engine::CreateCentredUIObject(name, parent, position, size);

@@ -10,6 +10,7 @@
 #include "economy/CSIAPProduct.h"
 #include "economy/CSStoreCoinPack.h"
 #include "economy/CSToggleTap.h"
+#include "minigames/CSRewardedCoins.h"
 #include "platform/engine/Log.h"
 #include "platform/sdk/purchases/LocalPurchaseService.h"
 #include "platform/storage/DataFolder.h"
@@ -178,6 +179,12 @@ CSGameStore* BuildStoreWindow(Object* canvas, CSBankCoinPanel* coins) {
 
     Text* message = AddLabel("Message", board, "", {0.0f, -710.0f}, {920.0f, 70.0f}, 40, {1.0f, 0.55f, 0.5f, 1.0f});
     store->message = message;
+    // The gift pack pays its coins for a rewarded video, as the machines' free-coins button does.
+    store->watchRewarded = [s](CSStoreCoinPack* pack) {
+        if (!s || !pack) return;
+        const float gift = pack->product.coins;
+        CSRewardedCoins::Watch([gift] { return gift; }, s->coinPanel.get(), RectTransform::Of(pack->gameObject()));
+    };
     return store;
 }
 

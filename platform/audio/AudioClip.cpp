@@ -60,6 +60,7 @@ std::optional<AudioClip> ReadWavClip(const std::filesystem::path& path, std::str
     clip.name = std::move(name);
     clip.path = path;
     int blockAlign = 0;
+    int samplesPerBlock = 0;  // IMA ADPCM: sample frames in each block of blockAlign bytes
     bool haveFormat = false;
     std::optional<std::uint64_t> dataBytes;
     unsigned char header[8];
@@ -72,8 +73,9 @@ std::optional<AudioClip> ReadWavClip(const std::filesystem::path& path, std::str
             if (!in.read(reinterpret_cast<char*>(fmt), sizeof fmt))
                 return Fail(error, path.string() + ": truncated \"fmt \" chunk");
             const std::uint16_t format = U16(fmt);
-            // 1: integer PCM, 3: float PCM, 0xFFFE: extensible (PCM inside)
-            if (format != 1 && format != 3 && format != 0xFFFE)
+            // 1: integer PCM, 3: float PCM, 0xFFFE: extensible (PCM inside), 0x11: IMA ADPCM
+            // (the music loops)
+            if (format != 1 && format != 3 && format != 0xFFFE && format != 0x11)
                 return Fail(error, path.string() + ": not PCM (format " + std::to_string(format) + ")");
             clip.channels = U16(fmt + 2);
             clip.frequency = static_cast<int>(U32(fmt + 4));
@@ -81,8 +83,20 @@ std::optional<AudioClip> ReadWavClip(const std::filesystem::path& path, std::str
             clip.bitsPerSample = U16(fmt + 14);
             if (clip.channels == 0 || clip.frequency == 0 || blockAlign == 0)
                 return Fail(error, path.string() + ": zero channels, rate or frame size");
+            std::uint32_t skip = size - 16;
+            if (format == 0x11) {
+                unsigned char extra[4];
+                if (size < 20 || !in.read(reinterpret_cast<char*>(extra), sizeof extra))
+                    return Fail(error, path.string() + ": IMA ADPCM without its samples per block");
+                samplesPerBlock = U16(extra + 2);
+                // Each block: a 4-byte header per channel holding one sample, then 4 bits a sample.
+                const int expected = (blockAlign - 4 * clip.channels) * 2 / clip.channels + 1;
+                if (clip.bitsPerSample != 4 || blockAlign <= 4 * clip.channels || samplesPerBlock != expected)
+                    return Fail(error, path.string() + ": unsupported IMA ADPCM layout");
+                skip -= 4;
+            }
             haveFormat = true;
-            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(skip + (size & 1)), std::ios::cur);
         } else if (id == "data") {
             dataBytes = size;
         } else {
@@ -98,7 +112,15 @@ std::optional<AudioClip> ReadWavClip(const std::filesystem::path& path, std::str
     const auto fileSize = std::filesystem::file_size(path, ec);
     if (!ec && fileSize >= start && fileSize - start < *dataBytes) dataBytes = fileSize - start;
 
-    clip.samples = *dataBytes / static_cast<std::uint64_t>(blockAlign);
+    if (samplesPerBlock > 0) {
+        // Whole blocks, and a short last block holding what its bytes can.
+        const std::uint64_t rest = *dataBytes % static_cast<std::uint64_t>(blockAlign);
+        const std::uint64_t blockHeader = 4u * static_cast<std::uint64_t>(clip.channels);
+        clip.samples = *dataBytes / static_cast<std::uint64_t>(blockAlign) * static_cast<std::uint64_t>(samplesPerBlock) +
+                       (rest > blockHeader ? (rest - blockHeader) * 2 / static_cast<std::uint64_t>(clip.channels) + 1 : 0);
+    } else {
+        clip.samples = *dataBytes / static_cast<std::uint64_t>(blockAlign);
+    }
     clip.length = static_cast<float>(static_cast<double>(clip.samples) / clip.frequency);
     return clip;
 }

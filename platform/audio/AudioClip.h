@@ -20,7 +20,7 @@ struct AudioClip {
     float length = 0.0f;          // seconds of playback
 };
 
-// Reads the header of a PCM WAV file (RIFF/WAVE with "fmt " and "data" chunks, any order,
+// Reads the header of a PCM or IMA ADPCM WAV file (RIFF/WAVE with "fmt " and "data" chunks, any order,
 // other chunks skipped). A file that is missing, truncated or not PCM WAV gives nullopt and,
 // when `error` is given, the reason.
 std::optional<AudioClip> ReadWavClip(const std::filesystem::path& path, std::string name,

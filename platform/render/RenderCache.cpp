@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/render/RasterDiskCache.h"
@@ -39,9 +40,47 @@ bool IsOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// Smears a picture along its height: each pixel becomes the mean of the pixels within a fifth
+// of the height around it in its column (outside the picture counts as clear), on premultiplied
+// colour so that clear pixels add no colour. Returns a new RGBA surface, or null.
+SDL_Surface* BlurVertically(SDL_Surface* source) {
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!s) return nullptr;
+    const int w = s->w, h = s->h;
+    const int radius = std::max(1, h / 10);
+    const float weight = 1.0f / static_cast<float>(2 * radius + 1);
+    std::vector<float> column(static_cast<std::size_t>(h) * 4);
+    auto* pixels = static_cast<Uint8*>(s->pixels);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            const Uint8* p = pixels + y * s->pitch + x * 4;
+            const float a = p[3] / 255.0f;
+            float* c = &column[static_cast<std::size_t>(y) * 4];
+            c[0] = p[0] * a, c[1] = p[1] * a, c[2] = p[2] * a, c[3] = p[3];
+        }
+        float sum[4] = {0, 0, 0, 0};
+        for (int y = 0; y < radius && y < h; ++y)
+            for (int k = 0; k < 4; ++k) sum[k] += column[static_cast<std::size_t>(y) * 4 + static_cast<std::size_t>(k)];
+        for (int y = 0; y < h; ++y) {
+            const int in = y + radius, out = y - radius - 1;
+            for (int k = 0; k < 4; ++k) {
+                if (in < h) sum[k] += column[static_cast<std::size_t>(in) * 4 + static_cast<std::size_t>(k)];
+                if (out >= 0) sum[k] -= column[static_cast<std::size_t>(out) * 4 + static_cast<std::size_t>(k)];
+            }
+            Uint8* p = pixels + y * s->pitch + x * 4;
+            const float a = std::max(0.0f, sum[3] * weight);
+            const float unmultiply = a > 0.5f ? 1.0f / (a / 255.0f) : 0.0f;
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<Uint8>(std::clamp(sum[k] * weight * unmultiply + 0.5f, 0.0f, 255.0f));
+            p[3] = static_cast<Uint8>(std::min(255.0f, a + 0.5f));
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
-SDL_Texture* SpriteCache::Load(const std::string& full, bool vector, int w, int h) {
+SDL_Surface* SpriteCache::LoadSurface(const std::string& full, bool vector, int w, int h) {
     SDL_Surface* surface = nullptr;
     if (vector) {
         // Rasterised on an earlier run, or now (and kept for the next one).
@@ -55,7 +94,18 @@ SDL_Texture* SpriteCache::Load(const std::string& full, bool vector, int w, int 
     } else {
         surface = IMG_Load(full.c_str());
     }
+    return surface;
+}
+
+SDL_Texture* SpriteCache::Load(const std::string& full, bool vector, int w, int h, bool blurred) {
+    SDL_Surface* surface = LoadSurface(full, vector, w, h);
     if (!surface) return nullptr;
+    if (blurred) {
+        SDL_Surface* smeared = BlurVertically(surface);
+        SDL_FreeSurface(surface);
+        if (!smeared) return nullptr;
+        surface = smeared;
+    }
     const bool opaque = IsOpaque(surface);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
@@ -64,7 +114,7 @@ SDL_Texture* SpriteCache::Load(const std::string& full, bool vector, int w, int 
     return tex;
 }
 
-SDL_Texture* SpriteCache::Get(std::string_view path, float w, float h) {
+SDL_Texture* SpriteCache::Get(std::string_view path, float w, float h, bool blurred) {
     auto it = paths_.find(path);
     if (it == paths_.end()) {
         PathEntry entry;
@@ -78,21 +128,31 @@ SDL_Texture* SpriteCache::Get(std::string_view path, float w, float h) {
     if (entry.missing) return nullptr;
     const int bw = entry.vector ? Bucket(w) : 0;
     const int bh = entry.vector ? Bucket(h) : 0;
-    for (const Entry& e : entry.sizes)
-        if (e.bucketW == bw && e.bucketH == bh) return e.texture;
-    SDL_Texture* tex = Load(Assets::Path(path), entry.vector, bw, bh);
-    if (!tex) {
-        Debug::LogWarning("Unreadable sprite: " + std::string(path) + " (" + IMG_GetError() + ")");
-        entry.missing = true;
-        return nullptr;
+    Entry* found = nullptr;
+    for (Entry& e : entry.sizes)
+        if (e.bucketW == bw && e.bucketH == bh) found = &e;
+    if (!found) {
+        SDL_Texture* tex = Load(Assets::Path(path), entry.vector, bw, bh, false);
+        if (!tex) {
+            Debug::LogWarning("Unreadable sprite: " + std::string(path) + " (" + IMG_GetError() + ")");
+            entry.missing = true;
+            return nullptr;
+        }
+        entry.sizes.push_back({bw, bh, tex});
+        found = &entry.sizes.back();
     }
-    entry.sizes.push_back({bw, bh, tex});
-    return tex;
+    if (!blurred) return found->texture;
+    if (!found->blurred) found->blurred = Load(Assets::Path(path), entry.vector, bw, bh, true);
+    // Should the smear fail, the sharp picture stands in.
+    return found->blurred ? found->blurred : found->texture;
 }
 
 void SpriteCache::Clear() {
     for (auto& [path, entry] : paths_)
-        for (const Entry& e : entry.sizes) SDL_DestroyTexture(e.texture);
+        for (const Entry& e : entry.sizes) {
+            SDL_DestroyTexture(e.texture);
+            if (e.blurred) SDL_DestroyTexture(e.blurred);
+        }
     paths_.clear();
     opaque_.clear();
 }

@@ -24,6 +24,7 @@ public:
     struct Entry {
         int bucketW = 0, bucketH = 0;  // 0 x 0 for bitmaps
         SDL_Texture* texture = nullptr;
+        SDL_Texture* blurred = nullptr;  // the same smeared along its height, made when first asked
     };
 
     explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -32,8 +33,9 @@ public:
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     // Texture for a picture drawn at about w x h output pixels; null when the file is missing
-    // or unreadable (logged once per path).
-    SDL_Texture* Get(std::string_view path, float w, float h);
+    // or unreadable (logged once per path). With `blurred`, the picture smeared vertically over
+    // a fifth of its height (see Image::motionBlur).
+    SDL_Texture* Get(std::string_view path, float w, float h, bool blurred = false);
     void Clear();
     std::size_t size() const;
     // Whether every pixel of a texture this cache made is fully opaque.
@@ -45,7 +47,8 @@ private:
         bool missing = false;
         std::vector<Entry> sizes;
     };
-    SDL_Texture* Load(const std::string& full, bool vector, int w, int h);
+    SDL_Surface* LoadSurface(const std::string& full, bool vector, int w, int h);
+    SDL_Texture* Load(const std::string& full, bool vector, int w, int h, bool blurred);
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, PathEntry, StringHash, std::equal_to<>> paths_;

@@ -112,7 +112,7 @@ void Renderer::Impl::DrawImage(Image& img, const Affine& m, Rect r, float alpha)
     if (!path.empty()) {
         native = Assets::NativeSize(path);
         const float w = std::fabs(r.width) * m.scaleX() * outScale, h = std::fabs(r.height) * m.scaleY() * outScale;
-        tex = sprites->Get(path, w, h);
+        tex = sprites->Get(path, w, h, img.motionBlur);
         if (!tex) {
             ++stats.missing;
             c = {1.0f, 0.0f, 1.0f, alpha};  // magenta placeholder

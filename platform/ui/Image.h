@@ -42,6 +42,9 @@ public:
     // Keeps the sprite's aspect ratio inside the rectangle (centred, letterboxed).
     bool preserveAspect = false;
     Border border;
+    // Drawn smeared along its height, as a picture passing fast up or down looks (the reels at
+    // speed). The smeared raster is made once per sprite and size, so it draws as cheaply.
+    bool motionBlur = false;
 
     // The sprite's pixel size (zero when there is no readable sprite).
     Vec2 nativeSize() const;

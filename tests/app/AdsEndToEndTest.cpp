@@ -43,7 +43,7 @@ TEST(AdsEndToEnd, CollectShowsAnInterstitialOnlyWhenPacingAllows) {
 
     Step(d, 60.0 - State(d)["time"].get<double>());
     LevelUpAlert(d);
-    const float coins = State(d)["coins"];
+    const float coins = static_cast<float>(slots_test::ShownCoins(State(d)));
     Ok(d, {{"cmd", "tap"}, {"path", kPanel + "Layout/Collect"}});
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), coins + 3960.0f) << "the payment does not wait for the ad";
     Step(d, 1.0);
@@ -105,7 +105,7 @@ TEST(AdsEndToEnd, DoubleWatchedToTheEndPaysTwiceClosedEarlyPaysOnce) {
     s = State(d);
     EXPECT_EQ(s["alert"]["reward"], 7920);
     EXPECT_EQ(Find(d, kPanel + "Layout/Double")["active"], false);
-    const float coins = s["coins"];
+    const float coins = static_cast<float>(slots_test::ShownCoins(s));
     Step(d, 1.1);
     Ok(d, {{"cmd", "tap"}, {"path", kPanel + "Layout/Collect"}});
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), coins + 7920.0f);

@@ -71,8 +71,11 @@ TEST(AutomationDriver, PlaysTheDemoSceneThroughItsControls) {
     EXPECT_EQ(FindObject(d, "Canvas/Toggle")["isOn"], true);
     EXPECT_EQ(FindObject(d, "Canvas/ToggleLabel")["text"], "On");
 
-    // Every click played the button's sound, at the game time of the click.
+    // Every click played the button's sound, at the game time of the click (the music aside).
     a = d.Send({{"cmd", "sounds"}});
+    auto& played = a["sounds"];
+    for (auto it = played.begin(); it != played.end();)
+        it = it->at("name").get<std::string>().rfind("music_", 0) == 0 ? played.erase(it) : it + 1;
     ASSERT_EQ(a["sounds"].size(), 3u) << a.dump();
     EXPECT_EQ(a["sounds"][0]["name"], "move");
     EXPECT_NEAR(a["sounds"][2]["time"].get<double>() - a["sounds"][1]["time"].get<double>(), 0.5, 1e-3);

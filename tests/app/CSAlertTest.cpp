@@ -177,7 +177,7 @@ TEST_F(AlertTest, AppearOpensTheRibbonThenBringsTitleAndBoardIn) {
     EXPECT_FLOAT_EQ(alert->ribbon->sizeDelta().x, 1000.0f);
     StepFor(1.05f);
     EXPECT_FLOAT_EQ(alert->titleObject()->localPosition().y, titleShown.y);
-    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> 500");
+    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> $500");
 }
 
 // Collect pays the reward into the bank (counted over 1 s), requests an interstitial and fades
@@ -226,9 +226,9 @@ TEST_F(AlertTest, DoubleAfterAWatchedVideoPaysTwice) {
     EXPECT_FALSE(Find(alert, "Layout/Double")->activeSelf());
     EXPECT_FALSE(Find(alert, "Layout/Share")->activeSelf());
     StepFor(0.5f);
-    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> 750");
+    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> $750");
     StepFor(0.55f);
-    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> 1000");
+    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> $1K");
     alert->OnCollect();
     EXPECT_EQ(bank->bank(), 1000.0f);
     // Shown again, it offers Double again.
@@ -266,7 +266,7 @@ TEST_F(AlertTest, LevelUpShowsTheLevelAndFansTheStarsOut) {
     EXPECT_NEAR(third->anchoredPosition().x, own.x, 0.01f);
     EXPECT_NEAR(third->localEulerZ(), 20.0f, 0.01f);
     EXPECT_EQ(stars->GetChild(2)->GetComponent<Image>()->color().a, 1.0f);
-    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> 3960");
+    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> $3.96K");
     alert->OnCollect();
     EXPECT_EQ(bank->bank(), 3960.0f);
 }

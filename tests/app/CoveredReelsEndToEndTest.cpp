@@ -58,20 +58,23 @@ TEST(CoveredReelsEndToEnd, AutoSpinWaitsBehindTheLevelUpAlertAndGoesOnAfterColle
     json s = Step(d, 1.0);
     ASSERT_EQ(s["alert"], json({{"name", "LevelUpAlert"}, {"reward", 11000}}));
     EXPECT_EQ(s["level"], 5);
-    const double charged = s["coins"];
+    const double charged = slots_test::ShownCoins(s);
     EXPECT_EQ(charged, 100000 - 400);
+    EXPECT_EQ(s["coins"], charged + 11000) << "the level's reward is banked with the level";
 
     // A minute later: the first spin has ended under the alert, and no other has started.
     s = Step(d, 60.0);
     EXPECT_EQ(s["alert"], json({{"name", "LevelUpAlert"}, {"reward", 11000}}));
     EXPECT_EQ(s["spinning"], false);
     EXPECT_EQ(s["autoSpin"], true) << "waiting, not stopped";
-    EXPECT_EQ(s["coins"], charged);
+    EXPECT_EQ(s["coins"], charged + 11000);
+    EXPECT_EQ(s["heldCoins"], 11000);
     EXPECT_EQ(s["level"], 5);
 
     Ok(d, {{"cmd", "tap"}, {"path", "Canvas/Alerts/LevelUpAlert/Content/Board/Panel/Layout/Collect"}});
     s = Step(d, 0.3);
     EXPECT_EQ(s["coins"], charged + 11000);
+    EXPECT_EQ(s["heldCoins"], 0) << "Collect shows what was banked and pays nothing more";
     EXPECT_EQ(s["spinning"], false) << "the alert is still fading out";
     s = Step(d, 0.2);
     EXPECT_EQ(s["alert"], nullptr);
@@ -144,7 +147,8 @@ TEST(CoveredReelsEndToEnd, ALevelUpAndABonusInOneSpinShowOneAfterTheOther) {
     EXPECT_EQ(s["lines"], json::array({0})) << "the bonus has started";
     EXPECT_EQ(s["alert"], json({{"name", "LevelUpAlert"}, {"reward", 11000}}));
     EXPECT_EQ(Find(d, "Canvas/Alerts/BonusStartAlert")["alpha"], 0.0) << "waiting its turn";
-    const double coins = s["coins"];
+    const double coins = slots_test::ShownCoins(s);
+    EXPECT_EQ(s["heldCoins"], 11000);
     Ok(d, {{"cmd", "tap"}, {"path", "Canvas/Alerts/LevelUpAlert/Content/Board/Panel/Layout/Collect"}});
     s = Step(d, 0.5);
     EXPECT_EQ(s["coins"], coins + 11000);

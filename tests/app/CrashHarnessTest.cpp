@@ -4,7 +4,11 @@
 // In the lobby, the game is killed at random moments of a wheel spin, a present's collection or
 // a purchase; every start must find each period's prize paid exactly once (or still owed, the
 // same prize) and every charged purchase credited exactly once.
-// 50 and 10 kills by default; SLOTS_CRASH_KILLS=1000 for the long run (both tests).
+// On a machine, the game is killed at random moments of a spin that reaches a level and starts a
+// bonus, the alerts that follow (one waiting behind the other) and the free game: every reward
+// the player has seen won must still be in the bank at the next start, and nothing more than
+// the whole play pays.
+// 50, 10 and 10 kills by default; SLOTS_CRASH_KILLS=1000 for the long run (all three tests).
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,7 +113,8 @@ public:
     // Sends the whole script and reads its answers, each with its time in seconds from the
     // sending, until all are answered or, with `killAfter`, until that time has passed: then
     // the game is killed where it stands. The number of requests answered.
-    int Play(const std::vector<json>& script, std::optional<double> killAfter, std::vector<double>* times = nullptr) {
+    int Play(const std::vector<json>& script, std::optional<double> killAfter, std::vector<double>* times = nullptr,
+             std::vector<json>* answers = nullptr) {
         std::string lines;
         for (const json& r : script) lines += r.dump() + "\n";
         const auto start = std::chrono::steady_clock::now();
@@ -122,6 +128,7 @@ public:
                 EXPECT_TRUE(a.value("ok", false)) << script[static_cast<std::size_t>(answered)].dump() << " -> " << line;
                 ++answered;
                 if (times) times->push_back(elapsed());
+                if (answers) answers->push_back(a);
             }
         };
         while (answered < static_cast<int>(script.size()) && (!killAfter || elapsed() < *killAfter)) {
@@ -183,6 +190,15 @@ private:
     std::string buffer_;
 };
 
+// The first line of the game's log that says a file could not be written (a full disk, say),
+// or "": a run whose saves failed cannot tell what a kill did.
+std::string FailedWrite(const std::filesystem::path& stderrFile) {
+    std::istringstream log(slots_test::ReadFile(stderrFile));
+    for (std::string line; std::getline(log, line);)
+        if (line.find("cannot write") != std::string::npos) return line;
+    return "";
+}
+
 // Files in the data folder whose name holds `part`.
 std::vector<std::string> Named(const std::filesystem::path& data, const std::string& part) {
     std::vector<std::string> found;
@@ -231,10 +247,13 @@ TEST(CrashHarness, SavesSurviveSigkillAtRandomMoments) {
         if (kill == kills) break;
         // Every loop starts from the same record, so its requests alone say what it saved.
         Saved start{0, 1, 0};
-        ASSERT_TRUE(game.Ask({{"cmd", "set"}, {"coins", 0}, {"step", 1}}).value("ok", false));
+        const json set = game.Ask({{"cmd", "set"}, {"coins", 0}, {"step", 1}});
+        ASSERT_TRUE(set.value("ok", false));
+        ASSERT_EQ(set["state"].value("saveProblem", ""), "") << "the game cannot save, so no kill can be checked";
         ASSERT_EQ(game.Ask({{"cmd", "prefs"}, {"key", "crash"}, {"int", 0}})["value"], 0);
         const int answered =
             game.SaveUntilKilled(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(random)));
+        ASSERT_EQ(FailedWrite(dir.path() / "stderr"), "") << "the game could not save before kill " << kill;
         Saved s = start;
         for (int j = 1; j <= answered; ++j) s = After(s, j);
         last = s;
@@ -267,6 +286,9 @@ Found Look(Game& game, const std::filesystem::path& data) {
     const json state = game.Ask({{"cmd", "state"}})["state"];
     EXPECT_TRUE(state.is_object());
     if (!state.is_object()) return f;
+    const std::string problem = state.value("saveProblem", "");
+    EXPECT_EQ(problem, "") << "the game cannot save, so no kill can be checked";
+    if (!problem.empty()) return f;
     EXPECT_TRUE(state["store"]["pending"].empty()) << state["store"].dump();
     f.coins = state["coins"].get<float>();
     f.owed = state["lobby"].value("wheelPrize", json());
@@ -353,7 +375,9 @@ TEST(CrashHarness, LobbyPrizesAndPurchasesArePaidOnceThroughSigkill) {
         // Every period starts from no coins (set on a machine), so that the sums stay exact in a
         // float and far from any ceiling.
         ASSERT_TRUE(game.Ask({{"cmd", "load"}, {"scene", "Zombieland"}}).value("ok", false));
-        ASSERT_TRUE(game.Ask({{"cmd", "set"}, {"coins", 0}}).value("ok", false));
+        const json set = game.Ask({{"cmd", "set"}, {"coins", 0}});
+        ASSERT_TRUE(set.value("ok", false));
+        ASSERT_EQ(set["state"].value("saveProblem", ""), "") << "the game cannot save, so no kill can be checked";
         const engine::DateTime at(first.Ticks() + period * 25 * kHourTicks, engine::DateTimeKind::Local);
         const int sector = period % CSBonusWheel::kSectors;
         const int days = static_cast<int>((at.Ticks() - before.record.installDate.Ticks()) / (24 * kHourTicks));
@@ -381,6 +405,7 @@ TEST(CrashHarness, LobbyPrizesAndPurchasesArePaidOnceThroughSigkill) {
             ++killedIn[in];
         }
 
+        ASSERT_EQ(FailedWrite(dir.path() / "stderr"), "") << "the game could not save";
         Game next(data, "GameLobby");
         const Found after = Look(next, data);
         ASSERT_FALSE(HasFailure()) << slots_test::ReadFile(dir.path() / "stderr");
@@ -415,4 +440,128 @@ TEST(CrashHarness, LobbyPrizesAndPurchasesArePaidOnceThroughSigkill) {
               << ", purchase " << killedIn[kPurchase] << "): wheel prizes paid " << wheels << ", left owed "
               << owedAgain << "; presents paid " << presents << "; purchases credited " << purchases << " of "
               << kills + 1 << " periods\n";
+}
+
+namespace {
+
+const char* const kAlertCollect = "/Content/Board/Panel/Layout/Collect";
+
+// SevenSlots from level 2 just short of level 3: one spin of four scatters reaches level 3 (3960
+// coins, its alert first) and grants the bonus (2500 coins, 12 free spins at x3, its alert waiting
+// behind the level's); every free spin wins a line. Each step is followed by a look at the state.
+std::vector<json> MachinePlay() {
+    const json fourScatters = json::array({
+        slots_test::Row({"Symbol_3", "Symbol_10", "SymbolScatter", "SymbolScatter", "Symbol_10"}),
+        slots_test::Row({"Symbol_5", "Symbol_8", "SymbolScatter", "Symbol_10", "SymbolScatter"}),
+        slots_test::Row({"Symbol_10", "Symbol_9", "Symbol_10", "Symbol_7", "Symbol_9"}),
+    });
+    const json lineEight = json::array({
+        slots_test::Row({"Symbol_7", "Symbol_11", "Symbol_9", "Symbol_4", "Symbol_4"}),
+        slots_test::Row({"Symbol_4", "Symbol_8", "Symbol_5", "Symbol_11", "Symbol_5"}),
+        slots_test::Row({"Symbol_9", "Symbol_4", "Symbol_4", "Symbol_3", "Symbol_5"}),
+    });
+    json windows = json::array({fourScatters});
+    for (int i = 0; i < 12; ++i) windows.push_back(lineEight);
+    std::vector<json> s = {
+        {{"cmd", "load"}, {"scene", "SevenSlots"}},
+        {{"cmd", "set"}, {"coins", 10000}, {"step", 1}, {"level", 2}, {"xp", 2000}},
+        {{"cmd", "rig"}, {"windows", windows}},
+        {{"cmd", "tap"}, {"path", "Canvas/BottomPanel/Spin"}},
+    };
+    auto watch = [&](double seconds) {
+        for (double t = 0.0; t < seconds; t += 0.25) {
+            s.push_back({{"cmd", "step"}, {"seconds", 0.25}});
+            s.push_back({{"cmd", "state"}});
+        }
+    };
+    watch(4.0);
+    s.push_back({{"cmd", "tap"}, {"path", std::string("Canvas/Alerts/LevelUpAlert") + kAlertCollect}});
+    watch(2.0);
+    s.push_back({{"cmd", "tap"}, {"path", std::string("Canvas/Alerts/BonusAlert") + kAlertCollect}});
+    watch(70.0);
+    s.push_back({{"cmd", "tap"}, {"path", std::string("Canvas/Alerts/TotalWinAlert") + kAlertCollect}});
+    watch(1.0);
+    s.push_back({{"cmd", "state"}});
+    return s;
+}
+
+// What a state shows as won: the coins on the label, a running free game's total and the reward
+// of the alert on screen, unless it is fading out after its Collect (the label counts it in).
+// The win held on the bet panel is the last spin's and may be lost.
+double SeenWon(const json& state, const std::set<std::string>& collected) {
+    double won = slots_test::ShownCoins(state);
+    if (state.value("freeGame", false)) won += state.value("freeGameWin", 0.0);
+    if (state["alert"].is_object() && !collected.contains(state["alert"].value("name", "")))
+        won += state["alert"].value("reward", 0.0);
+    return won;
+}
+
+}  // namespace
+
+TEST(CrashHarness, MachineRewardsSurviveSigkill) {
+    const char* env = std::getenv("SLOTS_CRASH_KILLS");
+    const int kills = env ? std::atoi(env) : 10;
+    ASSERT_GT(kills, 0);
+    std::mt19937 random(std::random_device{}());
+    const std::vector<json> script = MachinePlay();
+
+    double whole = 0.0, duration = 0.0;
+    int lost = 0;
+    double lostCoins = 0.0;
+    for (int round = 0; round <= kills; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        const std::filesystem::path data = dir.path() / "data";
+        std::vector<json> answers;
+        std::vector<double> times;
+        {
+            Game game(data, "SevenSlots");
+            if (round == 0) {
+                // Played to its end: what the whole play pays, and how long it takes.
+                ASSERT_EQ(game.Play(script, std::nullopt, &times, &answers), static_cast<int>(script.size()));
+                const json end = answers.back()["state"];
+                ASSERT_EQ(end["alert"], nullptr) << end.dump();
+                ASSERT_EQ(end.value("heldCoins", 0.0), 0.0) << end.dump();
+                whole = end["coins"].get<double>();
+                duration = times.back();
+                game.Quit();
+                continue;
+            }
+            game.Play(script, std::uniform_real_distribution<double>(0.0, duration)(random), &times, &answers);
+        }
+        ASSERT_EQ(FailedWrite(dir.path() / "stderr"), "") << "the game could not save";
+        double seen = 0.0;
+        bool charged = false;
+        if (answers.size() > 1) {
+            ASSERT_EQ(answers[1]["state"].value("saveProblem", ""), "") << "the game cannot save, so no kill can be checked";
+        }
+        std::set<std::string> collected;  // alerts whose Collect has been tapped
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            const std::string path = script[i].value("path", "");
+            if (path.ends_with(kAlertCollect)) collected.insert(path.substr(14, path.find('/', 14) - 14));
+            if (answers[i].contains("state") && script[i]["cmd"] == "state") {
+                seen = SeenWon(answers[i]["state"], collected);
+                charged = true;
+            }
+        }
+        Game next(data, "SevenSlots");
+        const json state = next.Ask({{"cmd", "state"}})["state"];
+        ASSERT_TRUE(state.is_object()) << slots_test::ReadFile(dir.path() / "stderr");
+        const double coins = state["coins"].get<double>();
+        EXPECT_EQ(state["alert"], nullptr) << "nothing is owed at the next start: it was banked";
+        EXPECT_EQ(state.value("heldCoins", 0.0), 0.0);
+        if (charged) {
+            EXPECT_GE(coins, seen) << "killed after " << answers.size() << " of " << script.size() << " answers";
+        }
+        EXPECT_LE(coins, whole) << "paid more than the whole play";
+        if (HasFailure()) return;
+        if (charged && coins < whole) {
+            ++lost;
+            lostCoins += whole - coins;
+        }
+        next.Quit();
+    }
+    std::cout << "machine kills " << kills << ": play pays " << whole << " in " << duration << " s; " << lost
+              << " kills ended it short (free spins not played, the held win), " << lostCoins / std::max(lost, 1)
+              << " coins short on average\n";
 }

@@ -101,7 +101,7 @@ TEST(GambleEndToEnd, ThreeWinsStand100At800AndTheFourthLossPaysNothing) {
         EXPECT_EQ(s["gamble"]["bet"], 100 << deal);
         EXPECT_EQ(s["gamble"]["pickable"], true);
     }
-    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/Gamble/Window/BetBox/Bet"}})["object"]["text"], "800");
+    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/Gamble/Window/BetBox/Bet"}})["object"]["text"], "$800");
 
     const std::string kLost = "Canvas/Gamble/Window/Lost";
     EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", kLost}})["object"]["active"], false);
@@ -115,7 +115,7 @@ TEST(GambleEndToEnd, ThreeWinsStand100At800AndTheFourthLossPaysNothing) {
     Ok(d, {{"cmd", "step"}, {"seconds", 1.15}});
     s = State(d);
     EXPECT_EQ(s["win"], 0);
-    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/BottomPanel/WinBox/Win"}})["object"]["text"], "0");
+    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/BottomPanel/WinBox/Win"}})["object"]["text"], "$0");
     Ok(d, {{"cmd", "step"}, {"seconds", 0.7}});
     s = State(d);
     EXPECT_FALSE(s.contains("gamble"));
@@ -159,7 +159,7 @@ TEST(GambleEndToEnd, EqualRankLosesAndCollectPaysThroughTheAlert) {
     s = State(d);
     EXPECT_FALSE(s.contains("gamble"));
     EXPECT_EQ(s["coins"], 5000);
-    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/GambleAlert/Reward"}})["object"]["text"], "<sprite=0> 100");
+    EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", "Canvas/GambleAlert/Reward"}})["object"]["text"], "<sprite=0> $100");
     EXPECT_EQ(Tap(d, "Canvas/GambleAlert/Collect"), 1);
     Ok(d, {{"cmd", "step"}, {"seconds", 1.2}});
     EXPECT_EQ(State(d)["coins"], 5100);

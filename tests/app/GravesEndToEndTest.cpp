@@ -106,7 +106,7 @@ TEST(GravesEndToEnd, ThreeGravesOf2000Pay6000AndStartFiveFreeSpinsAtMultiplierOn
             const json a = Ok(d, {{"cmd", "screenshot"}, {"file", shot}});
             EXPECT_EQ(a["width"], 1080);
             EXPECT_TRUE(std::filesystem::file_size(shot) > 20000) << "a picture, not a blank";
-            EXPECT_EQ(Find(d, Grave(grave) + "/Hand/Reward/Text")["text"], "2000");
+            EXPECT_EQ(Find(d, Grave(grave) + "/Hand/Reward/Text")["text"], "$2K");
         }
     }
     EXPECT_EQ(s["graves"]["coins"], 6000);
@@ -117,7 +117,7 @@ TEST(GravesEndToEnd, ThreeGravesOf2000Pay6000AndStartFiveFreeSpinsAtMultiplierOn
     s = State(d);
     ASSERT_EQ(s["alert"], json({{"name", "GravesWinAlert"}, {"reward", 6000}}));
     Step(d, 1.6);
-    EXPECT_EQ(Find(d, kBoard + "Reward")["text"], "<sprite=0> 6000");
+    EXPECT_EQ(Find(d, kBoard + "Reward")["text"], "<sprite=0> $6K");
     EXPECT_EQ(Find(d, kBoard + "FreeSpins/Text")["text"], "5");
     EXPECT_EQ(Find(d, kBoard + "Multiplier")["active"], false) << "a multiplier of 0 is not shown";
     const json spins = Find(d, kBoard + "FreeSpins")["rect"], board = Find(d, kBoard.substr(0, kBoard.size() - 1))["rect"];

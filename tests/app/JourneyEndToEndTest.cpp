@@ -168,3 +168,54 @@ TEST(JourneyEndToEnd, SettingsPanelFreezesAndSavesTheVolumeAndSwitches) {
     EXPECT_EQ(Find(second, slider)["value"], 0.5);
     EXPECT_EQ(Find(second, sound)["isOn"], false);
 }
+
+// Each screen has its loop: the loading screen keeps the lobby's, the machine cross-fades to its
+// own. The Music switch, in the settings every machine opens from its top panel, fades it out
+// and back; the Sound switch leaves it alone.
+TEST(JourneyEndToEnd, MusicFollowsTheScreenAndTheMusicSwitchOnEveryMachine) {
+    const std::string music = "Canvas/SettingsPanel/Board/Content/Effects/Music/Toggle";
+    const std::string sound = "Canvas/SettingsPanel/Board/Content/Effects/Sound/Toggle";
+    Driver d;
+    json s = Step(d, 1.5);
+    EXPECT_EQ(s["music"]["track"], "music_lobby");
+    EXPECT_EQ(s["music"]["audible"], json({{"music_lobby", 1.0}}));
+    Tap(d, "Canvas/Themes/Content/LuckyFarm/Image");
+    s = Step(d, 0.5);
+    EXPECT_EQ(s["scene"], "LuckyFarmLoading");
+    EXPECT_EQ(s["music"]["track"], "music_lobby");
+    while (s["scene"] != "LuckyFarm" && s["time"].get<double>() < 10.0) s = Step(d, kFrame);
+    ASSERT_EQ(s["scene"], "LuckyFarm");
+    s = Step(d, 0.6);
+    EXPECT_EQ(s["music"]["track"], "music_luckyfarm");
+    EXPECT_EQ(s["music"]["audible"].size(), 2u) << "half-way through the cross-fade: " << s["music"];
+    s = Step(d, 1.0);
+    EXPECT_EQ(s["music"]["audible"], json({{"music_luckyfarm", 1.0}}));
+
+    const struct {
+        const char* scene;
+        const char* track;
+    } machines[] = {{"LuckyFarm", "music_luckyfarm"}, {"SevenSlots", "music_sevenslots"}, {"Zombieland", "music_zombieland"}};
+    for (const auto& m : machines) {
+        SCOPED_TRACE(m.scene);
+        Ok(d, {{"cmd", "load"}, {"scene", m.scene}});
+        s = Step(d, 1.5);
+        EXPECT_EQ(s["music"]["audible"], json({{m.track, 1.0}}));
+        Tap(d, "Canvas/TopPanel/Settings");
+        s = Step(d, 0.5);
+        EXPECT_EQ(s["timeScale"], 0.0) << "the settings are open";
+        EXPECT_EQ(Find(d, music)["isOn"], true);
+        Tap(d, sound);
+        s = Step(d, 1.5);
+        EXPECT_EQ(s["music"]["audible"], json({{m.track, 1.0}})) << "the Sound switch leaves the music on";
+        Tap(d, music);
+        s = Step(d, 1.5);
+        EXPECT_EQ(s["music"]["on"], false);
+        EXPECT_EQ(s["music"]["audible"], json::object()) << "faded out while the game stands still";
+        Tap(d, music);
+        Tap(d, sound);
+        s = Step(d, 1.5);
+        EXPECT_EQ(s["music"]["audible"], json({{m.track, 1.0}}));
+        Tap(d, "Canvas/SettingsPanel/Board/Close");
+        Step(d, 0.5);
+    }
+}

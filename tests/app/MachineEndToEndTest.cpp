@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/CSUtilities.h"
 #include "tests/app/SlotsProcess.h"
 
 using nlohmann::json;
@@ -102,9 +103,7 @@ TEST(MachineEndToEnd, ASpinFromPressToPayoutOnEveryMachine) {
         EXPECT_FLOAT_EQ(win, fiveNines * lineBet);
         EXPECT_EQ(s["coins"], 5000 - totalBet) << "the win is held, not banked";
         const json label = Ok(d, {{"cmd", "find"}, {"path", "Canvas/BottomPanel/WinBox/Win"}})["object"];
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(win));
-        EXPECT_EQ(label["text"], text);
+        EXPECT_EQ(label["text"], CSUtilities::FormatNumber(win)) << "the coin format";
 
         // Space skips and then closes a celebration; once it has gone the next spin banks the
         // held win, then charges the bet.

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/CSUtilities.h"
 #include "tests/app/SlotsProcess.h"
 
 using nlohmann::json;
@@ -231,10 +232,11 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_EQ(State(d)["spinning"], false);
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), coinsUnderAlert);
     Step(d, 1.6);
-    EXPECT_EQ(Find(d, board + "Reward")["text"], "<sprite=0> 2500") << "the coins have counted up";
+    EXPECT_EQ(Find(d, board + "Reward")["text"], "<sprite=0> $2.50K") << "the coins have counted up";
 
-    const float before = s["coins"];
+    const float before = static_cast<float>(slots_test::ShownCoins(s));
     EXPECT_FLOAT_EQ(before, 10000.0f - static_cast<float>(totalBet));
+    EXPECT_EQ(s["heldCoins"], 2500) << "the bonus's coins are banked as it is won";
     Ok(d, {{"cmd", "tap"}, {"path", board + "Layout/Collect"}});
     s = State(d);
     EXPECT_FLOAT_EQ(s["coins"].get<float>(), before + 35 * lineBet + 2500.0f);
@@ -242,7 +244,7 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_EQ(s["freeGame"], true);
     EXPECT_EQ(s["freeSpins"], 12);
     EXPECT_EQ(s["multiplier"], 3);
-    EXPECT_EQ(Find(d, "Canvas/Pages/Content/FreeGame/Bet")["text"], std::to_string(totalBet));
+    EXPECT_EQ(Find(d, "Canvas/Pages/Content/FreeGame/Bet")["text"], CSUtilities::FormatNumber(static_cast<float>(totalBet)));
     // A second tap during the fade pays nothing more.
     Ok(d, {{"cmd", "tap"}, {"path", board + "Layout/Collect"}});
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), before + 35 * lineBet + 2500.0f);
@@ -265,7 +267,8 @@ TEST(MachinePlayEndToEnd, SevenSlotsBonusFreeGameAndTotalAlert) {
     EXPECT_EQ(s["alert"], nullptr);
     EXPECT_FLOAT_EQ(s["freeGameWin"].get<float>(), 3 * 8 * lineBet);
     // The remaining spins follow one another; then the total alert.
-    const float banked = s["coins"];
+    const float banked = static_cast<float>(slots_test::ShownCoins(s));
+    EXPECT_FLOAT_EQ(s["heldCoins"].get<float>(), 3 * 8 * lineBet) << "each free spin's win is banked at once";
     Step(d, 10 * (kReelsStop + 0.1));
     s = State(d);
     EXPECT_EQ(s["freeGame"], false);
@@ -362,7 +365,7 @@ TEST(MachinePlayEndToEnd, LevelThreeAlertCountsTo3960AndDoublePaysTwice) {
     const std::string panel = "Canvas/Alerts/LevelUpAlert/Content/Board/Panel/";
     EXPECT_EQ(Find(d, panel + "Level")["text"], "3");
     Step(d, 1.6);
-    EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> 3960");
+    EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> $3.96K");
     EXPECT_EQ(Find(d, panel + "Layout/Double")["active"], true);
     EXPECT_EQ(Find(d, panel + "Layout/Share")["active"], false);
 
@@ -374,12 +377,13 @@ TEST(MachinePlayEndToEnd, LevelThreeAlertCountsTo3960AndDoublePaysTwice) {
     EXPECT_EQ(s["alert"]["reward"], 7920);
     EXPECT_EQ(Find(d, panel + "Layout/Double")["active"], false) << "Double is offered once";
     Step(d, 1.1);
-    EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> 7920");
+    EXPECT_EQ(Find(d, panel + "Reward")["text"], "<sprite=0> $7.92K");
     const json collect = Find(d, panel + "Layout/Collect")["rect"];
     const json board = Find(d, panel.substr(0, panel.size() - 1))["rect"];
     EXPECT_NEAR(collect[0].get<float>() + collect[2].get<float>() / 2, board[0].get<float>() + board[2].get<float>() / 2, 1.0f)
         << "Collect, alone, stands in the middle of the board";
-    const float coins = s["coins"];
+    const float coins = static_cast<float>(slots_test::ShownCoins(s));
+    EXPECT_EQ(s["heldCoins"], 7920) << "the reward and its doubling are banked as they are won";
     Ok(d, {{"cmd", "tap"}, {"path", panel + "Layout/Collect"}});
     EXPECT_FLOAT_EQ(State(d)["coins"].get<float>(), coins + 7920.0f);
     Step(d, 0.5);

@@ -132,7 +132,7 @@ TEST(MillEndToEnd, FourArrowsScoreThreeSlotsApartAndExpandWildCarriesIntoTheFree
     EXPECT_EQ(Text(d, kBoard + "/FreeSpins/Text"), "39");  // 10 + 5 + 5 + 5 + 5 + 5 + 2 + 2
     EXPECT_EQ(Text(d, kBoard + "/Multiplier/Text"), "X5");
     EXPECT_EQ(Ok(d, {{"cmd", "find"}, {"path", kBoard + "/ExpandWild"}})["object"]["active"], true);
-    const double bank = s["coins"].get<double>();
+    const double bank = slots_test::ShownCoins(s);
 
     // The first free spin: a wild in the middle reel's bottom row grows over its reel.
     Ok(d, {{"cmd", "rig"},
@@ -197,7 +197,8 @@ TEST(MillEndToEnd, AnArrowScoresOneMoreSlotAndAMillSpinOnTheLastSpinGrantsOneMor
     s = State(d);
     EXPECT_EQ(s["alert"]["name"], "MillWinAlert");
     EXPECT_EQ(s["alert"]["reward"], 1500.0);
-    const double bank = s["coins"].get<double>();
+    EXPECT_EQ(s["heldCoins"], 1500.0) << "the mill's coins are banked as it ends";
+    const double bank = slots_test::ShownCoins(s);
     Tap(d, kBoard + "/Layout/Collect");
     s = State(d);
     EXPECT_EQ(s["freeGame"], true);

@@ -1,6 +1,7 @@
 // Quitting through the automation driver, headless: every orderly end of the game (the driver's
-// quit, the end of its input, SIGINT, SIGTERM) banks what leaving for the lobby banks, and pays
-// what Collect would pay in a reward alert or the gamble; a stake still riding on a deal is lost.
+// quit, the end of its input, SIGINT, SIGTERM) banks what leaving for the lobby banks, pays the
+// win of a spin still rolling, and what Collect would pay in a reward alert (on screen or
+// waiting its turn) or the gamble; a stake still riding on a deal is lost.
 // The next start finds the coins saved.
 #include <signal.h>
 
@@ -62,7 +63,9 @@ void End(Driver& d, Quit how) {
 // Coins saved in `data`, as the next start reads them.
 double SavedCoins(const std::string& data) {
     Driver next({"--data-dir", data});
-    const double coins = State(next)["coins"];
+    const json state = State(next);
+    EXPECT_TRUE(state.is_object()) << "the next start did not answer\n" << next.stderrText();
+    const double coins = state.is_object() ? state.value("coins", 0.0) : -1.0;
     Ok(next, {{"cmd", "quit"}});
     EXPECT_EQ(next.Finish(), 0);
     return coins;
@@ -90,7 +93,7 @@ double HoldAFreeGameTotal(Driver& d) {
     EXPECT_EQ(s["freeGame"], false);
     EXPECT_EQ(s["alert"]["name"], "TotalWinAlert");
     EXPECT_GT(s["alert"]["reward"].get<double>(), 0.0);
-    return s["coins"].get<double>() + s["alert"]["reward"].get<double>();
+    return slots_test::ShownCoins(s) + s["alert"]["reward"].get<double>();
 }
 
 // Between two free spins: the total so far (leaving for the lobby banks it too).
@@ -102,7 +105,7 @@ double HoldARunningFreeGame(Driver& d) {
     const json s = Step(d, 1.0 + 2.9 + 0.5);
     EXPECT_EQ(s["freeGame"], true);
     EXPECT_GT(s["freeGameWin"].get<double>(), 0.0);
-    return s["coins"].get<double>() + s["freeGameWin"].get<double>();
+    return slots_test::ShownCoins(s) + s["freeGameWin"].get<double>();
 }
 
 // The level-up alert for level 3 (3960 coins) up, not collected.
@@ -113,7 +116,42 @@ double HoldALevelReward(Driver& d) {
     Ok(d, {{"cmd", "tap"}, {"path", kSpin}});
     const json s = Step(d, 3.5);
     EXPECT_EQ(s["alert"], json({{"name", "LevelUpAlert"}, {"reward", 3960}}));
-    return s["coins"].get<double>() + 3960.0;
+    return slots_test::ShownCoins(s) + 3960.0;
+}
+
+// A spin charged and still rolling: its window was drawn as it started, so quitting pays its
+// win. The first spin of the same window, played out, says what the win is.
+double HoldASpinUnderWay(Driver& d) {
+    const double afterFirst = HoldASpinsWin(d);
+    const double win = State(d)["win"].get<double>();
+    Ok(d, {{"cmd", "rig"}, {"window", kThreeLines}});
+    Ok(d, {{"cmd", "tap"}, {"path", kSpin}});
+    const json s = Step(d, 1.0);
+    EXPECT_EQ(s["spinning"], true);
+    EXPECT_EQ(s["win"], 0) << "the first spin's win is banked as the second starts";
+    EXPECT_EQ(s["coins"].get<double>(), afterFirst - s["totalBet"].get<double>());
+    return s["coins"].get<double>() + win;
+}
+
+// SevenSlots: one spin reaches level 3 and shows four scatters. The level's alert comes up first;
+// the bonus's alert (2500 coins) waits its turn behind it; the line win of 35 line bets is held.
+double HoldAQueuedAlert(Driver& d) {
+    Ok(d, {{"cmd", "load"}, {"scene", "SevenSlots"}});
+    Ok(d, {{"cmd", "set"}, {"coins", 10000}, {"step", 1}, {"level", 2}, {"xp", 2000}});
+    const json fourScatters = json::array({
+        Row({"Symbol_3", "Symbol_10", "SymbolScatter", "SymbolScatter", "Symbol_10"}),
+        Row({"Symbol_5", "Symbol_8", "SymbolScatter", "Symbol_10", "SymbolScatter"}),
+        Row({"Symbol_10", "Symbol_9", "Symbol_10", "Symbol_7", "Symbol_9"}),
+    });
+    Ok(d, {{"cmd", "rig"}, {"window", fourScatters}});
+    Ok(d, {{"cmd", "tap"}, {"path", kSpin}});
+    const json s = Step(d, 3.5);
+    EXPECT_EQ(s["spinning"], false);
+    EXPECT_EQ(s["alert"], json({{"name", "LevelUpAlert"}, {"reward", 3960}}));
+    EXPECT_EQ(slots_test::Find(d, "Canvas/Alerts/BonusAlert")["alpha"], 0.0) << "waiting its turn";
+    const double totalBet = s["totalBet"];
+    EXPECT_EQ(s["win"].get<double>(), 35 * (totalBet / 20));
+    return 10000 - totalBet + 35 * (totalBet / 20) + 3960 + 2500;
 }
 
 json Card(const char* suit, const char* rank) { return {{"suit", suit}, {"rank", rank}}; }
@@ -171,6 +209,9 @@ TEST(QuitEndToEnd, EveryOrderlyQuitBanksTheHeldWinAndWaitingRewards) {
         {"a free game's total alert", HoldAFreeGameTotal, Quit::Command},
         {"a running free game", HoldARunningFreeGame, Quit::Interrupt},
         {"a level-up alert", HoldALevelReward, Quit::EndOfInput},
+        {"a spin under way", HoldASpinUnderWay, Quit::Terminate},
+        {"a spin under way", HoldASpinUnderWay, Quit::Command},
+        {"an alert waiting its turn", HoldAQueuedAlert, Quit::Interrupt},
         {"a stake on the gamble", StakeOnTheGamble, Quit::Terminate},
         {"a won deal on the gamble", WinADealOnTheGamble, Quit::Command},
         {"a lost deal on the gamble", LoseTheGamble, Quit::Interrupt},
@@ -182,6 +223,7 @@ TEST(QuitEndToEnd, EveryOrderlyQuitBanksTheHeldWinAndWaitingRewards) {
         {
             Driver d({"--data-dir", data.path().string()});
             expected = c.hold(d);
+            ASSERT_EQ(State(d).value("saveProblem", ""), "") << "the game cannot save in " << data.path();
             End(d, c.how);
         }
         EXPECT_EQ(SavedCoins(data.path().string()), expected);

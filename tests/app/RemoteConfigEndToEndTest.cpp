@@ -43,7 +43,7 @@ TEST(RemoteConfigEndToEnd, AServedConfigurationChangesTheFreeCoinsAndTheIntersti
     EXPECT_EQ(remote["updated"], true);
     EXPECT_EQ(remote["freeCoins"], 750);
     EXPECT_EQ(remote["interstitialDelay"], 20.0);
-    EXPECT_EQ(Find(d, "Canvas/TopPanel/FreeCoins/Text")["text"], "Get +750 coins");
+    EXPECT_EQ(Find(d, "Canvas/TopPanel/FreeCoins/Text")["text"], "Get +$750 coins");
 
     Ok(d, {{"cmd", "ads"}, {"fill", 1}});
     Ok(d, {{"cmd", "set"}, {"coins", 1000}});
@@ -63,7 +63,7 @@ TEST(RemoteConfigEndToEnd, AMalformedConfigurationChangesNothing) {
     EXPECT_EQ(remote["freeCoins"], 500);
     EXPECT_EQ(remote["interstitialDelay"], 60.0);
     EXPECT_EQ(remote["failedFetches"], 1);
-    EXPECT_EQ(Find(d, "Canvas/TopPanel/FreeCoins/Text")["text"], "Get +500 coins");
+    EXPECT_EQ(Find(d, "Canvas/TopPanel/FreeCoins/Text")["text"], "Get +$500 coins");
 }
 
 TEST(RemoteConfigEndToEnd, TheDriverFailsServesOrRepeatsTheFetch) {

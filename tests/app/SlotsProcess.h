@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,12 +27,14 @@ namespace slots_test {
 
 inline const char* kBinary = SLOTS_APP_BINARY;
 
-// A fresh folder under the system's temp folder, removed afterwards.
+// A fresh folder under the system's temp folder, removed afterwards. A folder that cannot be
+// made (a full disk) fails the test with the system's reason, thrown out of the test body.
 class TempDir {
 public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "slots_app_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder " + pattern + ": " + std::strerror(errno));
         path_ = pattern;
     }
     ~TempDir() {
@@ -225,6 +230,11 @@ inline nlohmann::json Ok(Driver& d, const nlohmann::json& request) {
     return a;
 }
 inline nlohmann::json State(Driver& d) { return Ok(d, {{"cmd", "state"}})["state"]; }
+// The coins the machine's label comes to rest on: the bank less the rewards already banked
+// that wait for their alert's Collect.
+inline double ShownCoins(const nlohmann::json& state) {
+    return state.value("coins", 0.0) - state.value("heldCoins", 0.0);
+}
 inline nlohmann::json Find(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "find"}, {"path", path}})["object"]; }
 
 // Waiting for the game's worker threads (web requests, the services' start-up check) while

@@ -42,9 +42,12 @@ TEST(StoreEndToEnd, BuyingAPackInAMachineRaisesTheBalanceAndTheLabelFollows) {
     EXPECT_EQ(store["packs"][0], (json{{"productId", "coins_free"}, {"price", "FREE"}, {"coins", 1000}, {"isRewarded", true}}));
     EXPECT_EQ(store["packs"][2], (json{{"productId", "coins_50k"}, {"price", "$3.99"}, {"coins", 50000}, {"isRewarded", false}}));
 
-    // The free pack opens no payment sheet.
+    // The free pack opens no payment sheet: it asks for a video (none fills here, and the
+    // ad-break panel says so until it goes).
     Ok(d, {{"cmd", "tap"}, {"path", "Canvas/Store/Board/Packs/Content/Page0/Pack_coins_free"}});
     EXPECT_FALSE(State(d)["store"]["sheet"]);
+    Ok(d, {{"cmd", "step"}, {"seconds", 6.0}});
+    EXPECT_EQ(State(d)["coins"], 2500.0) << "no video, no coins";
 
     // The sheet says what it is; Buy pays the pack.
     Ok(d, {{"cmd", "tap"}, {"path", kPack50k}});
@@ -111,15 +114,21 @@ TEST(StoreEndToEnd, APaymentAnsweredAfterASceneSwitchIsCreditedAndShown) {
 }
 
 // The process is killed (SIGKILL) at each step between the payment's approval and the done
-// mark; the next start credits the pack exactly once and leaves nothing pending.
+// mark, and the journal then damaged (one copy, or both); the next start credits the pack
+// exactly once and leaves nothing pending.
 TEST(StoreEndToEnd, APurchaseKilledAtAnyStepIsCreditedExactlyOnceAfterTheNextStart) {
+    enum Damage { kNone, kMistype, kBoth };
+    const char* const damageNames[] = {"", ", journal mistyped", ", journal and backup both damaged"};
     const struct {
         const char* step;
-        bool mistype;  // then one field of the journal file is mistyped
-    } kills[] = {{"store-approved", false}, {"journal-pending", false}, {"journal-crediting", false},
-                 {"coins-saved", false},    {"journal-done", false},    {"journal-done", true}};
-    for (const auto& [step, mistype] : kills) {
-        SCOPED_TRACE(std::string(step) + (mistype ? ", journal damaged" : ""));
+        Damage damage;  // done to the journal after the kill
+    } kills[] = {{"store-approved", kNone},    {"journal-pending", kNone},   {"journal-crediting", kNone},
+                 {"credit-noted", kNone},      {"coins-saved", kNone},       {"journal-done", kNone},
+                 {"journal-done", kMistype},   {"journal-crediting", kBoth}, {"credit-noted", kBoth},
+                 {"coins-saved", kBoth},       {"journal-done", kBoth}};
+    for (const auto& [step, damage] : kills) {
+        SCOPED_TRACE(std::string(step) + damageNames[damage]);
+        const bool mistype = damage == kMistype;
         slots_test::TempDir data;
         const std::vector<std::string> args{"--data-dir", data.path().string()};
         {
@@ -145,6 +154,9 @@ TEST(StoreEndToEnd, APurchaseKilledAtAnyStepIsCreditedExactlyOnceAfterTheNextSta
             text.replace(at, 6, "\"dnoe\"");
             std::ofstream(data.path() / "purchases.json") << text;
         }
+        if (damage == kBoth)
+            for (const char* name : {"purchases.json", "purchases.json.backup"})
+                std::ofstream(data.path() / name) << "{\"purchases\": [{\"transactionId\": ";
         for (int start = 0; start < 2; ++start) {
             SCOPED_TRACE("start " + std::to_string(start + 2));
             Driver next(args);

@@ -46,6 +46,28 @@ TEST(CSBigWinData, TheWinPicksTheHighestTierItReaches) {
     EXPECT_EQ(data.tiers[2].seconds, 6.0f);
 }
 
+// Below a celebration the win's size picks its sound: small under 2 bets, medium under 5,
+// large up to the first tier.
+TEST(CSBigWinData, TheWinSoundGrowsWithTheWin) {
+    const CSBigWinData data = Shipped();
+    const struct {
+        float win, bet;
+        const char* sound;
+    } cases[] = {
+        {0.5f, 100.0f, "Win_1"},  {199.0f, 100.0f, "Win_1"}, {200.0f, 100.0f, "Win_2"}, {499.0f, 100.0f, "Win_2"},
+        {500.0f, 100.0f, "Win_3"}, {999.0f, 100.0f, "Win_3"}, {48.0f, 24.0f, "Win_2"},   {120.0f, 24.0f, "Win_3"},
+        {10.0f, 0.0f, "Win_1"},   {std::numeric_limits<float>::infinity(), 1.0f, "Win_1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(data.WinSoundFor(c.win, c.bet), c.sound) << c.win << " at a bet of " << c.bet;
+    // A file without the steps plays the small sound for every win.
+    const CSBigWinData plain = CSBigWinData::Parse(
+        R"({"tiers": [{"name": "BIG", "multiple": 10, "seconds": 2}, {"name": "MEGA", "multiple": 25, "seconds": 4},
+                      {"name": "EPIC", "multiple": 50, "seconds": 6}]})",
+        "big_wins.json");
+    EXPECT_EQ(plain.WinSoundFor(900.0f, 100.0f), "Win_1");
+}
+
 TEST(CSBigWinData, RejectsBadStepsNamingTheField) {
     const std::string big = R"({"name": "BIG", "multiple": 10, "seconds": 2})";
     const std::string mega = R"({"name": "MEGA", "multiple": 25, "seconds": 4})";
@@ -69,6 +91,14 @@ TEST(CSBigWinData, RejectsBadStepsNamingTheField) {
         {doc(big, mega, R"({"name": "EPIC", "multiple": 50, "seconds": 600})"), "tiers[2].seconds"},
         {doc(big, mega, R"({"name": "EPIC", "multiple": 50})"), "tiers[2].seconds"},
         {"[1, 2", ""},
+        {doc(big, mega, epic).insert(1, R"("win_sounds": [], )"), "win_sounds"},
+        {doc(big, mega, epic).insert(1, R"("win_sounds": [{"sound": "Win_1", "multiple": 1}], )"), "win_sounds[0].multiple"},
+        {doc(big, mega, epic).insert(1, R"("win_sounds": [{"sound": "Win_2", "multiple": 0}], )"), "win_sounds[0].sound"},
+        {doc(big, mega, epic).insert(1, R"("win_sounds": [{"sound": "Win_1", "multiple": 0}, {"sound": "Win_2", "multiple": 12}], )"),
+         "win_sounds[1].multiple"},
+        {doc(big, mega, epic).insert(1, R"("win_sounds": [{"sound": "Win_1", "multiple": 0}, {"sound": "Win_2", "multiple": 3},
+                                                           {"sound": "Win_3", "multiple": 3}], )"),
+         "win_sounds[2].multiple"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

@@ -52,7 +52,7 @@ TEST_F(MachineTest, BetStepsMoveWithinOneToMaxStepAndAreSavedPerMachine) {
 
         // The bet label counts to the new bet over 0.2 s.
         engine::Engine::run_for(0.25f);
-        EXPECT_EQ(m.panel->betLabel->text(), "50");
+        EXPECT_EQ(m.panel->betLabel->text(), "$50");
     }
 }
 
@@ -73,17 +73,17 @@ TEST_F(MachineTest, ASavedStepAboveMaxStepOpensAtMaxStep) {
     }
 }
 
-TEST_F(MachineTest, TheWinLabelShowsTheHeldWinInGeneralForm) {
+// The WIN box writes amounts as the coin counter does (the game's one coin format).
+TEST_F(MachineTest, TheWinLabelShowsTheHeldWinInTheCoinFormat) {
     Save(1000.0f);
     Machine m = Build(Theme::LuckyFarm);
     struct Case {
         float win;
         const char* text;
     };
-    for (const Case c : {Case{150.0f, "150"}, Case{12.5f, "12.5"}, Case{0.0f, "0"}, Case{1234567.0f, "1234567"},
-                         Case{0.25f, "0.25"}, Case{-40.5f, "-40.5"},
-                         // Large wins stay whole numbers, never exponent form.
-                         Case{10000000.0f, "10000000"}, Case{123456789.0f, "123456790"}, Case{1.5e-5f, "1.5E-05"}}) {
+    for (const Case c : {Case{150.0f, "$150"}, Case{12.5f, "$13"}, Case{0.0f, "$0"}, Case{1234567.0f, "$1.23M"},
+                         Case{999.5f, "$999.50"}, Case{7500.0f, "$7.50K"}, Case{10000000.0f, "$10M"},
+                         Case{123456789.0f, "$123.46M"}}) {
         m.panel->set_win(c.win);
         EXPECT_EQ(m.panel->winLabel->text(), c.text);
     }

@@ -291,7 +291,10 @@ TEST_F(PlayTest, FreeSpinWinsCountByTheMultiplier) {
         engine::Engine::step(kFrame);
         EXPECT_EQ(m.freePanel->win(), c.added);
         EXPECT_EQ(m.panel->win(), 0.0f);
-        EXPECT_EQ(m.bank->bank(), 0.0f) << "free spins cost nothing";
+        // Free spins cost nothing; each one's win is banked at once, off the label until the
+        // total's alert is collected.
+        EXPECT_EQ(m.bank->bank(), c.added);
+        EXPECT_EQ(m.bank->held(), c.added);
         engine::Engine::Reset();
     }
 }

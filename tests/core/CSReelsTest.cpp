@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CSReelsAnticipation.h"
+#include "economy/CSUtilities.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Tween.h"
 #include "tests/core/MachineFixture.h"
 
@@ -112,6 +115,66 @@ TEST_F(MachineTest, ReelsStopLeftToRightAtTwoPointFiveToTwoPointNineSeconds) {
     }
 }
 
+// The blur and the scatters' suspense only change the look: with them on and off, the same seeded
+// spins land on the same windows at the same stop times and pay the same.
+TEST_F(MachineTest, BlurAndAnticipationLeaveResultsAndStopTimesAsTheyAre) {
+    struct Run {
+        std::vector<std::array<std::array<K, 5>, 3>> windows;
+        std::vector<float> stops;  // every reel_stop, from its spin's start
+        std::vector<float> wins;
+        bool blurred = false;
+        bool lit = false;
+        int anticipations = 0;
+    };
+    const auto play = [this](bool effects) {
+        Save(100000.0f);
+        engine::Random::Seed(4242);
+        Machine m = Build(Theme::Zombieland, 0, 0, true);
+        CSReelsAnticipation* anticipation = nullptr;
+        if (effects)
+            anticipation = m.reels->gameObject()->AddComponent<CSReelsAnticipation>();
+        else
+            for (const auto& reel : m.reels->reels) reel->motionBlur = false;
+        // The first spin lands two scatters on the first two reels; the others draw as they come.
+        CSSpinRig rig;
+        rig.Push({{{K::SymbolScatter, K::Symbol_3, K::Symbol_4, K::Symbol_5, K::Symbol_6},
+                   {K::Symbol_7, K::SymbolScatter, K::Symbol_8, K::Symbol_9, K::Symbol_3},
+                   {K::Symbol_4, K::Symbol_5, K::Symbol_6, K::Symbol_7, K::Symbol_8}}});
+        CSSpinRig::Install(&rig);
+        Run run;
+        for (int spin = 0; spin < 12; ++spin) {
+            Sounds();
+            const float t0 = engine::Time::time();
+            m.reels->Spin();
+            while ((m.reels->isSpinning() || !m.reels->enable()) && engine::Time::time() - t0 < 5.0f) {
+                engine::Engine::step(kFrame);
+                for (const auto& reel : m.reels->reels) run.blurred |= reel->blurred();
+                for (int c = 0; anticipation && c < 5; ++c) run.lit |= anticipation->lit(c);
+                for (const auto& s : Sounds()) {
+                    if (s.name == "reel_stop") run.stops.push_back(s.time - t0);
+                    if (s.name == "anticipation") ++run.anticipations;
+                }
+            }
+            run.windows.push_back(Shown(m));
+            run.wins.push_back(m.panel->win());
+            if (m.presentation) m.presentation->StopAnimatePlayLines();
+        }
+        CSSpinRig::Install(nullptr);
+        return run;
+    };
+    const Run plain = play(false);
+    const Run shown = play(true);
+    EXPECT_FALSE(plain.blurred);
+    EXPECT_TRUE(shown.blurred);
+    EXPECT_TRUE(shown.lit);
+    EXPECT_GE(shown.anticipations, 1);
+    EXPECT_EQ(plain.anticipations, 0);
+    EXPECT_EQ(shown.windows, plain.windows);
+    EXPECT_EQ(shown.wins, plain.wins);
+    ASSERT_EQ(shown.stops.size(), 60u);
+    EXPECT_EQ(shown.stops, plain.stops);
+}
+
 TEST_F(MachineTest, AHeldWinPaysForTheNextSpinBeforeTheReelsMove) {
     Save(0.0f);
     Machine m = Build(Theme::LuckyFarm, 100, 5);
@@ -123,7 +186,7 @@ TEST_F(MachineTest, AHeldWinPaysForTheNextSpinBeforeTheReelsMove) {
     EXPECT_FLOAT_EQ(m.bank->bank(), 20.0f);
     EXPECT_FLOAT_EQ(m.settings->coins(), 20.0f);
     EXPECT_FLOAT_EQ(m.panel->win(), 0.0f);
-    EXPECT_EQ(m.panel->winLabel->text(), "0");
+    EXPECT_EQ(m.panel->winLabel->text(), "$0");
     EXPECT_TRUE(m.reels->isSpinning());
     EXPECT_FLOAT_EQ(m.settings->xp(), xpBefore + 100.0f);
 }
@@ -166,7 +229,7 @@ TEST_F(MachineTest, ARiggedWinningWindowPaysThePayTableIntoTheHeldWin) {
     ASSERT_EQ(m.reels->lastResult().size(), 1u);
     EXPECT_EQ(m.reels->lastResult()[0]->line->number, 1);
     EXPECT_FLOAT_EQ(m.panel->win(), fiveNines * 5.0f);
-    EXPECT_EQ(m.panel->winLabel->text(), CSBottomPanel::FormatGeneral(fiveNines * 5.0f));
+    EXPECT_EQ(m.panel->winLabel->text(), CSUtilities::FormatNumber(fiveNines * 5.0f));
     // Held, not banked; the gamble becomes possible.
     EXPECT_FLOAT_EQ(m.bank->bank(), 900.0f);
     EXPECT_TRUE(m.gambleButton->interactable());

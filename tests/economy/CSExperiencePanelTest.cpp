@@ -156,7 +156,9 @@ TEST_F(CSExperiencePanelTest, ZeroAndNegativeAmountsAreIgnored) {
     EXPECT_EQ(percentLabel->text(), "0.0%");
 }
 
-TEST_F(CSExperiencePanelTest, SecondAdditionWithinTheReplayCancelsTheFirstAlert) {
+// The second replay starts from the raised level, yet the level the first one was cut short of
+// still gets its alert (its reward was banked with it).
+TEST_F(CSExperiencePanelTest, SecondAdditionWithinTheReplayStillShowsTheFirstLevelsAlert) {
     CSExperiencePanel* panel = CreatePanel();
     panel->AddValue(150.0f);  // level 2 with 50 over, replay at 75 after 0.5 s
     engine::Engine::run_for(0.5f);
@@ -164,7 +166,7 @@ TEST_F(CSExperiencePanelTest, SecondAdditionWithinTheReplayCancelsTheFirstAlert)
 
     panel->AddValue(10.0f);
     engine::Engine::run_for(2.0f);
-    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(alerts, std::vector<std::int32_t>{2});
     EXPECT_EQ(Saved().level, 2);
     EXPECT_EQ(Saved().xp, 60.0f);
     EXPECT_EQ(levelLabel->text(), "2") << "the second replay shows the level it starts from";

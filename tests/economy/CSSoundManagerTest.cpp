@@ -9,7 +9,9 @@
 #include "economy/CSButtonTap.h"
 #include "economy/CSToggleTap.h"
 #include "platform/engine/Engine.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
@@ -40,13 +42,14 @@ TEST_F(CSSoundManagerTest, OneSilentPlayerPerEntryOnTheSurvivingManager) {
     EXPECT_TRUE(manager->gameObject()->persistent());
     const auto players = manager->gameObject()->GetComponents<engine::AudioSource>();
     ASSERT_EQ(players.size(), manager->sounds.size());
-    ASSERT_EQ(players.size(), 14u);
+    ASSERT_EQ(players.size(), 21u);
     for (std::size_t i = 0; i < players.size(); ++i) {
         const Sound& s = manager->sounds[i];
         SCOPED_TRACE(s.name());
         EXPECT_EQ(s.source.get(), players[i]);
         EXPECT_EQ(players[i]->clip(), s.name());
-        EXPECT_EQ(players[i]->loop(), s.name() == "reel_spin" || s.name() == "bicycle_wheel");
+        EXPECT_EQ(players[i]->loop(), s.name() == "reel_spin" || s.name() == "bicycle_wheel" || s.music);
+        EXPECT_EQ(s.music, s.name().rfind("music_", 0) == 0);
         EXPECT_FALSE(s.isPlaying()) << "players do not start by themselves";
     }
     engine::Engine::step(0.1f);
@@ -59,7 +62,7 @@ TEST_F(CSSoundManagerTest, ALaterManagerDestroysItsOwnObject) {
     engine::Engine::step(0.0f);
     EXPECT_FALSE(duplicateObject);
     EXPECT_EQ(CSSoundManager::instance.get(), manager);
-    EXPECT_EQ(manager->gameObject()->GetComponents<engine::AudioSource>().size(), 14u);
+    EXPECT_EQ(manager->gameObject()->GetComponents<engine::AudioSource>().size(), 21u);
 }
 
 TEST_F(CSSoundManagerTest, SoundSwitchSilencesPlayButNotStopOrPause) {
@@ -104,19 +107,65 @@ TEST_F(CSSoundManagerTest, PauseAllHoldsOnlyTheReelSound) {
     EXPECT_EQ(PlayedNames(), (Names{"reel_spin", "bicycle_wheel"})) << "resumed, not restarted";
 }
 
-TEST_F(CSSoundManagerTest, MusicStartsOnceAndNeedsBothSwitches) {
-    manager->PlayMusic("bicycle_wheel");
-    manager->PlayMusic("bicycle_wheel");
-    EXPECT_EQ(PlayedNames(), Names{"bicycle_wheel"});
-    EXPECT_EQ(manager->_playingMusic, "bicycle_wheel");
-    manager->StopMusic();
-    EXPECT_FALSE(Entry("bicycle_wheel").isPlaying());
-    EXPECT_EQ(manager->_playingMusic, "");
+// Steps real time in frames of 0.1 s.
+void StepFor(float seconds) {
+    for (float t = 0.0f; t < seconds - 1e-4f; t += 0.1f) engine::Engine::step(0.1f);
+}
 
+TEST_F(CSSoundManagerTest, EachScreenHasItsLoopAndLoadingScreensKeepThePlayingOne) {
+    const struct {
+        const char* scene;
+        const char* music;
+    } table[] = {{"GameLobby", "music_lobby"},   {"Zombieland", "music_zombieland"}, {"LuckyFarm", "music_luckyfarm"},
+                 {"SevenSlots", "music_sevenslots"}, {"ZombielandLoading", ""},       {"Demo", ""}};
+    for (const auto& row : table) EXPECT_EQ(CSSoundManager::MusicForScene(row.scene), row.music) << row.scene;
+    for (const Sound& s : manager->sounds) {
+        if (!s.music) continue;
+        EXPECT_NE(engine::AudioClips::Find(s.name()), nullptr) << s.name() << " has a file";
+    }
+}
+
+TEST_F(CSSoundManagerTest, MusicCrossFadesOnAChangeAndFollowsTheMusicSwitchAlone) {
+    manager->PlayMusic("music_lobby");
+    StepFor(CSSoundManager::kMusicFade);
+    EXPECT_TRUE(Entry("music_lobby").isPlaying());
+    EXPECT_FLOAT_EQ(manager->musicLevel("music_lobby"), 1.0f);
+    EXPECT_FLOAT_EQ(Entry("music_lobby").source->volume(), Entry("music_lobby").volume);
+
+    // Halfway through a change both play, one rising as the other falls; then the old one stops.
+    manager->PlayMusic("music_luckyfarm");
+    StepFor(CSSoundManager::kMusicFade / 2);
+    EXPECT_TRUE(Entry("music_lobby").isPlaying());
+    EXPECT_TRUE(Entry("music_luckyfarm").isPlaying());
+    EXPECT_NEAR(manager->musicLevel("music_lobby"), 0.5f, 0.05f);
+    EXPECT_NEAR(manager->musicLevel("music_luckyfarm"), 0.5f, 0.05f);
+    StepFor(CSSoundManager::kMusicFade / 2 + 0.1f);
+    EXPECT_FALSE(Entry("music_lobby").isPlaying());
+    EXPECT_FLOAT_EQ(manager->musicLevel("music_luckyfarm"), 1.0f);
+
+    // The sound switch leaves the music alone; the music switch fades it out and back in.
+    manager->set_sound(false);
+    StepFor(0.5f);
+    EXPECT_TRUE(Entry("music_luckyfarm").isPlaying());
     manager->set_music(false);
-    manager->PlayMusic("reel_spin");
-    EXPECT_EQ(manager->_playingMusic, "");
-    EXPECT_FALSE(Entry("reel_spin").isPlaying());
+    StepFor(CSSoundManager::kMusicFade + 0.1f);
+    EXPECT_FALSE(Entry("music_luckyfarm").isPlaying());
+    EXPECT_FALSE(Saved().music);
+    // A change of screen while it is off starts nothing, and the new screen's loop comes with the switch.
+    manager->PlayMusic("music_zombieland");
+    StepFor(0.5f);
+    EXPECT_FALSE(Entry("music_zombieland").isPlaying());
+    manager->set_music(true);
+    StepFor(0.1f);
+    EXPECT_TRUE(Entry("music_zombieland").isPlaying());
+    EXPECT_FALSE(Entry("music_luckyfarm").isPlaying());
+
+    // A frozen game (time scale 0, the settings open) keeps its music fading.
+    manager->StopMusic();
+    engine::Time::set_timeScale(0.0f);
+    StepFor(CSSoundManager::kMusicFade + 0.1f);
+    engine::Time::set_timeScale(1.0f);
+    EXPECT_FALSE(Entry("music_zombieland").isPlaying());
 }
 
 TEST_F(CSSoundManagerTest, VolumeIsSavedWithoutTouchingTheListener) {

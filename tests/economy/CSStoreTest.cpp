@@ -109,6 +109,8 @@ TEST_F(CSStoreTest, A50000PackRaisesTheSavedBalanceByExactly50000WithTwoPanelsOr
     for (const int panels : {2, 0}) {
         SCOPED_TRACE(std::to_string(panels) + " coin panels enabled");
         engine::Engine::Reset();
+        // A fresh purchase record (the same transaction id is delivered in each round).
+        std::filesystem::remove(engine::DataFolder::File(CSGameSettings::CoinsFileName));
         settings = engine::Object::Create("Settings")->AddComponent<CSGameSettings>();
         std::filesystem::remove(engine::DataFolder::File(CSPurchaseJournal::FileName));
         std::filesystem::remove(std::filesystem::path(engine::DataFolder::File(CSPurchaseJournal::FileName)) +=
@@ -262,9 +264,10 @@ TEST_F(CSStoreTest, AtStartTheJournalSettlesEveryInterruptedPurchaseExactlyOnce)
     }
 }
 
-// One damaged copy of the journal never credits a purchase twice nor loses one: the pack is
-// bought and journalled done, the store still holds it (the process died before the store
-// was told), one copy is damaged, and the next start gets the purchase delivered again.
+// One damaged copy of the journal, or both, never credits a purchase twice nor loses one: the
+// pack is bought and journalled done, the store still holds it (the process died before the
+// store was told), a copy or both are damaged, and the next start gets the purchase delivered
+// again.
 TEST_F(CSStoreTest, ADamagedJournalCopyNeitherCreditsTwiceNorLosesAPurchase) {
     namespace fs = std::filesystem;
     const fs::path journal = engine::DataFolder::File(CSPurchaseJournal::FileName);
@@ -283,6 +286,14 @@ TEST_F(CSStoreTest, ADamagedJournalCopyNeitherCreditsTwiceNorLosesAPurchase) {
         {"a FIFO in the file's place", [&] { fs::remove(journal); ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0); }},
         {"the file removed", [&] { fs::remove(journal); }},
         {"a mistyped state in the backup", [&] { mistype(backup); }},
+        // Both copies lost: the credit kept beside the balance decides.
+        {"both copies mistyped", [&] { mistype(journal); mistype(backup); }},
+        {"both copies removed", [&] { fs::remove(journal); fs::remove(backup); }},
+        {"the file cut short and a FIFO for the backup", [&] {
+             ASSERT_TRUE(engine::AtomicFile::Write(journal, "{\"purchases\": [{\"transac"));
+             fs::remove(backup);
+             ASSERT_EQ(::mkfifo(backup.c_str(), 0644), 0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,6 +320,36 @@ TEST_F(CSStoreTest, ADamagedJournalCopyNeitherCreditsTwiceNorLosesAPurchase) {
             ASSERT_TRUE(text) << f;
             EXPECT_EQ(nlohmann::json::parse(*text)["purchases"].size(), 2u) << f;
         }
+    }
+}
+
+// Both copies of the journal lost while a purchase was being credited: the credit noted beside
+// the balance ("coins.json") says which side of the coins' save the process died on.
+TEST_F(CSStoreTest, WithTheJournalLostTheCreditBesideTheBalanceDecides) {
+    const struct {
+        const char* what;
+        float saved;
+        float expected;
+    } cases[] = {
+        {"died before the coins were saved", 5000.0f, 15000.0f},
+        {"died after the coins were saved", 15000.0f, 15000.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Engine::Reset();
+        std::filesystem::remove(engine::DataFolder::File(CSPurchaseJournal::FileName));
+        const nlohmann::json note = {
+            {"coins", 5000.0},
+            {"purchases", {{{"transactionId", "t-1"}, {"balanceBefore", 5000.0}, {"balanceAfter", 15000.0}}}}};
+        ASSERT_TRUE(engine::AtomicFile::Write(engine::DataFolder::File(CSGameSettings::CoinsFileName), note.dump()));
+        settings = engine::Object::Create("Settings")->AddComponent<CSGameSettings>();
+        settings->set_coins(c.saved);
+        CreateManager();
+        EXPECT_EQ(service->Deliver("coins_10k", "t-1"), PurchaseProcessingResult::Complete);
+        EXPECT_EQ(Saved().coins, c.expected);
+        EXPECT_EQ(service->Deliver("coins_10k", "t-1"), PurchaseProcessingResult::Complete);
+        EXPECT_EQ(Saved().coins, c.expected);
+        EXPECT_EQ(JournalOnDisk()["purchases"][0]["state"], "done");
     }
 }
 
@@ -386,8 +427,13 @@ TEST_F(CSStoreTest, BeforeOrWithoutInitialisationNothingIsBoughtAndFailuresAreLo
     EXPECT_EQ(manager->TitleForProductId("coins_50k"), "Pouch");
     EXPECT_EQ(manager->DescriptionForProductId("nothing"), "");
     log.take();
+    std::vector<std::string> told;
+    CSIAPManager::tellPlayer = [&told](const std::string& text) { told.push_back(text); };
     manager->RestorePurchases();
+    CSIAPManager::tellPlayer = nullptr;
     EXPECT_TRUE(log.take().empty()) << "restoring is for Apple's store only";
+    EXPECT_EQ(told, std::vector<std::string>{"Nothing to restore: every purchase has been delivered."})
+        << "the player is told what restoring did";
 }
 
 TEST_F(CSStoreTest, TheCoinsLabelFollowsTheBalanceWhileTheStoreIsOpen) {

@@ -158,7 +158,7 @@ TEST_F(GambleTest, ThreeWinsStand100At800AndALossInTheFourthPaysNothing) {
     for (int i = 0; i < 4; ++i) RigSevenDeal();
     OpenWith(100.0f);
     EXPECT_EQ(gamble->bet(), 100.0f);
-    EXPECT_EQ(gamble->betText->text(), "100");
+    EXPECT_EQ(gamble->betText->text(), "$100");
     for (int deal = 1; deal <= 3; ++deal) {
         SCOPED_TRACE(deal);
         ASSERT_TRUE(Deal()->enable());
@@ -167,7 +167,7 @@ TEST_F(GambleTest, ThreeWinsStand100At800AndALossInTheFourthPaysNothing) {
         EXPECT_EQ(gamble->bet(), 100.0f * static_cast<float>(1 << deal));
         EXPECT_TRUE(gamble->collectButton->interactable());
     }
-    EXPECT_EQ(gamble->betText->text(), "800");
+    EXPECT_EQ(gamble->betText->text(), "$800");
     EXPECT_EQ(panel->win(), 100.0f) << "the staked win stays held until the gamble ends";
 
     ASSERT_TRUE(Deal()->enable());
@@ -176,7 +176,7 @@ TEST_F(GambleTest, ThreeWinsStand100At800AndALossInTheFourthPaysNothing) {
     Run(2.25f);
     EXPECT_EQ(gamble->bet(), 0.0f);
     EXPECT_EQ(panel->win(), 0.0f);
-    EXPECT_EQ(panel->winLabel->text(), "0");
+    EXPECT_EQ(panel->winLabel->text(), "$0");
     EXPECT_FALSE(panel->gamebleInteractable());
     EXPECT_EQ(Deal(), nullptr);
     Run(0.65f);
@@ -258,7 +258,7 @@ TEST_F(GambleTest, CollectPaysTheStakeThroughTheAlert) {
     // for 1.0 s.
     Run(1.6f);
     EXPECT_FALSE(gamble->isOpen());
-    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> 200");
+    EXPECT_EQ(alert->rewardLabel->text(), "<sprite=0> $200");
     EXPECT_EQ(bank->bank(), 1000.0f) << "paid on the alert's collect, not before";
     ASSERT_TRUE(alertCollect->Press());
     EXPECT_EQ(bank->bank(), 1200.0f);

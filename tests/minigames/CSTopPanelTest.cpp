@@ -98,7 +98,7 @@ TEST_F(TopPanelTest, TheLabelKeepsTheScenesTextUntilTheRemoteValuesAreReady) {
     ASSERT_EQ(remote.pending.size(), 1u);
     remote.Complete({true, {{CSTopPanel::REWARDED_COINS_AMOUNT_KEY, "750"}}, ""});
     Engine::step(1.0f / 60.0f);
-    EXPECT_EQ(label->text(), "Get +750 coins");
+    EXPECT_EQ(label->text(), "Get +$750 coins");
 }
 
 TEST_F(TopPanelTest, WatchedVideoPaysTheAmountOthersPayNothing) {

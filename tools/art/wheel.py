@@ -133,6 +133,18 @@ def day_tile(lit):
     return svg(220, 280, body, c)
 
 
+def day_check():
+    """The check over a collected day tile's coin: a green disc with a white tick."""
+    c = Ctx("k")
+    face = c.lg([(0, "#8af06a"), (0.55, "#2ac04a"), (1, "#0a7a2a")])
+    body = f'<circle cx="60" cy="60" r="52" fill="{face}" stroke="{OL}" stroke-width="8"/>'
+    body += '<path d="M30,24 A40,40 0 0 1 72,16" fill="none" stroke="#ffffff" stroke-opacity="0.45" stroke-width="6" stroke-linecap="round"/>'
+    tick = "M32,62 L52,82 L90,40"
+    body += f'<path d="{tick}" fill="none" stroke="{OL}" stroke-width="24" stroke-linecap="round" stroke-linejoin="round"/>'
+    body += f'<path d="{tick}" fill="none" stroke="#ffffff" stroke-width="13" stroke-linecap="round" stroke-linejoin="round"/>'
+    return svg(120, 120, body, c)
+
+
 def marker(lit):
     c = Ctx("m")
     face = c.lg([(0, "#7cf05a"), (1, "#129a2a")]) if lit else c.lg([(0, "#6a5a9a"), (1, "#2a1a4a")])
@@ -179,6 +191,7 @@ FILES = {
     "gift_box.svg": gift_box,
     "day_tile.svg": lambda: day_tile(False),
     "day_tile_lit.svg": lambda: day_tile(True),
+    "day_check.svg": day_check,
     "day_marker.svg": lambda: marker(False),
     "day_marker_lit.svg": lambda: marker(True),
     "tile_ComingSoon.svg": coming_soon,

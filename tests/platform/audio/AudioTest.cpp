@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,30 @@ TEST(WavHeader, LengthComesFromFramesAndRateWhateverTheLayout) {
         EXPECT_EQ(clip->samples, c.samples) << c.what;
         EXPECT_FLOAT_EQ(clip->length, c.length) << c.what;
     }
+}
+
+// The music loops are 4-bit IMA ADPCM in blocks of 512 bytes, 1017 samples each; a file cut in
+// the middle of its last block still plays what that block's bytes hold.
+TEST(WavHeader, ImaAdpcmLengthComesFromItsBlocks) {
+    const auto path = std::filesystem::path(SLOTS_BINARY_DIR) / "assets/sounds/music_lobby.wav";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::uint64_t blocks = (bytes.size() - 60) / 512;
+    TempDir dir;
+    auto clip = ReadWavClip(dir.Write("m.wav", bytes), "m");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->frequency, 22050);
+    EXPECT_EQ(clip->bitsPerSample, 4);
+    EXPECT_EQ(clip->samples, blocks * 1017);
+    EXPECT_NEAR(clip->length, static_cast<double>(blocks * 1017) / 22050.0, 1e-3);
+    bytes.resize(bytes.size() - 100);  // 412 bytes of the last block: its header and 816 codes
+    clip = ReadWavClip(dir.Write("cut.wav", bytes), "cut");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->samples, (blocks - 1) * 1017 + 817);
+    // A layout other than the one its block size implies is refused.
+    bytes[38] = 0x00;  // samples per block, low byte
+    EXPECT_FALSE(ReadWavClip(dir.Write("odd.wav", bytes), "odd"));
 }
 
 TEST(WavHeader, BrokenFilesAreRefusedWithAReason) {
