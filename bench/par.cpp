@@ -20,6 +20,8 @@ const par::Machine& MachineNamed(const std::string& name) {
 
 // Spins on one core with the full evaluation: window drawn, twenty lines judged, scatters
 // counted, the spin's statistics recorded; with features, bonuses and free games played too.
+// Items are whole games (a base spin with every bonus and free spin it starts); "windows" counts
+// every window judged, free spins included.
 void Spins(benchmark::State& state, const std::string& name, bool features) {
     const par::Machine& m = MachineNamed(name);
     const par::Bet bet = par::BetFor(m, 1);
@@ -31,6 +33,7 @@ void Spins(benchmark::State& state, const std::string& name, bool features) {
         benchmark::DoNotOptimize(stats.total.sum);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBatch));
+    state.counters["windows"] = benchmark::Counter(static_cast<double>(stats.spins + stats.freeSpins), benchmark::Counter::kIsRate);
 }
 void BM_BaseSpins(benchmark::State& state, const char* name) { Spins(state, name, false); }
 void BM_GameSpins(benchmark::State& state, const char* name) { Spins(state, name, true); }

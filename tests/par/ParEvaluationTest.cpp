@@ -147,6 +147,65 @@ TEST(ParEvaluation, TablesJudgeEveryWindowAsTheGameDoes) {
     }
 }
 
+// The lanes add pays as 16-bit integers of 2^-8 line bets at the finest: pays they hold are
+// judged as the game judges them, from windows drawn as the simulator draws them (8-byte
+// buckets into Cells); a pay table they cannot hold exactly (a tenth of a line bet, 2^-9,
+// above 65535) leaves the line tables to judge.
+TEST(ParEvaluation, LanesTakeOnlyPaysTheyAddExactly) {
+    const par::Machine base = par::Machine::Load("Zombieland", SLOTS_SOURCE_DIR "/assets");
+    struct Case {
+        const char* what;
+        float scale, top;  // every pay times `scale`; the wild's five pays `top` when above 0
+        bool lanes;
+    };
+    const Case cases[] = {
+        {"whole line bets", 1.0f, 0.0f, true},
+        {"halves and quarters", 0.25f, 0.0f, true},
+        {"2^-8 at the finest", 1.0f / 256, 0.0f, true},
+        {"65535 at the most", 1.0f, 65535.0f, true},
+        {"tenths", 0.1f, 0.0f, false},
+        {"2^-9", 1.0f / 512, 0.0f, false},
+        {"above 65535", 1.0f, 65536.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSMachineData data = base.data();
+        for (CSSymbolData& d : data.data) {
+            for (float& pay : d.rule.reward) pay *= c.scale;
+            if (d.type == CSSymbolType::SymbolWild && c.top > 0.0f) d.rule.reward.back() = c.top;
+        }
+        const par::Machine m = par::Machine::FromData(data, SLOTS_SOURCE_DIR "/assets");
+        if (base.simd()) {
+            EXPECT_EQ(m.simd(), c.lanes);
+        }
+        const std::vector<par::Machine> widths = LaneWidths(m);
+        Tiles tiles(m.data());
+        par::Rng rng(8, 0);
+        std::string why;
+        for (int n = 0; n < 20'000 && why.empty(); ++n) {
+            par::Cells cells = 0;
+            par::Columns columns{};
+            for (int col = 0; col < par::kColumns; ++col) {
+                const std::uint64_t u = rng();
+                const std::uint32_t drawn = m.DrawCells(col, u);
+                columns[static_cast<std::size_t>(col)] = m.column(col).Draw(u);
+                cells |= static_cast<par::Cells>(drawn & par::kCellKinds) << (12 * col);
+                ASSERT_EQ(drawn >> par::kCellScatterShift, columns[static_cast<std::size_t>(col)] >> 24);
+            }
+            const par::Window w = par::ToWindow(columns);
+            ASSERT_EQ(par::ToWindow(cells), w);
+            tiles.Set(w);
+            // Tenths add up differently in another order: there the game's sum and the tables'
+            // may differ in the last bit, as they always could.
+            if (c.lanes) Same(m, widths, tiles, w, false, why, &columns);
+            for (const par::Machine& lanes : widths) {
+                if (why.empty() && lanes.LinesWin(cells) != lanes.LinesWinTables(w)) why = "the sum from the cells differs";
+            }
+        }
+        EXPECT_TRUE(why.empty()) << why;
+    }
+}
+
 // The lines of the evaluator's own cases, on line 1 (the middle row) of each machine.
 TEST(ParEvaluation, LineCasesOfTheEvaluator) {
     struct Case {

@@ -1,7 +1,10 @@
 #include "tools/par/ParMachine.h"
 
+#include "tools/par/ParLanes.h"
+
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -183,6 +186,15 @@ void Machine::Build() {
             t.buckets.push_back({threshold[i], t.packed[i], t.packed[alias[i]]});
             t.grownBuckets.push_back({threshold[i], grown[i], grown[alias[i]]});
         }
+        // The same buckets, eight bytes each, with the outcomes in nibbles.
+        auto cells = [](std::uint32_t packed) -> std::uint64_t {
+            return (packed & 0xF) | (packed >> 4 & 0xF0) | (packed >> 8 & 0xF00) | (packed >> 24) << kCellScatterShift;
+        };
+        _cellCount[static_cast<std::size_t>(c)] = t.buckets.size();
+        for (int g = 0; g < 2; ++g) {
+            _cellFirst[static_cast<std::size_t>(c)][static_cast<std::size_t>(g)] = static_cast<std::uint32_t>(_cellBuckets.size());
+            for (const ColumnTable::Bucket& b : g == 0 ? t.buckets : t.grownBuckets) _cellBuckets.push_back(b.threshold | cells(b.own) << 32 | cells(b.other) << 48);
+        }
     }
 
     // Line tables. After three tiles a line that has ended is known by its pay alone; one still
@@ -221,111 +233,60 @@ void Machine::Build() {
     }
     if (_winValues.size() > 255 || heads.size() > 255) throw std::runtime_error(_data.machine + ": too many distinct pays for the line tables");
 
-    for (int kind = 0; kind < kKinds; ++kind) {
-        for (int count = 0; count <= kColumns; ++count) {
-            _payByCode[static_cast<std::size_t>(kind * (kColumns + 1) + count)] = Pay(kind, count);
-            _paysAt.kind[count][kind] = _paysAt.kind[count][kind + 16] = Pay(kind, count) != 0.0f ? 0xFF : 0;
+    // The lanes add pays as integers: each a whole number of 2^-shift line bets below 2^16, and
+    // all lines together below 2^24, so that the float sum of them, in any order, is exact and
+    // the same.
+    int shift = -1;
+    for (int s = 0; s <= 8 && shift < 0; ++s) {
+        bool fits = true;
+        for (int kind = 0; kind < kKinds; ++kind) {
+            for (int count = 1; count <= kColumns; ++count) {
+                const double units = std::ldexp(static_cast<double>(Pay(kind, count)), s);
+                fits = fits && units >= 0.0 && units <= 65535.0 && units == std::floor(units) && units * static_cast<double>(_lines.size()) < 16777216.0;
+            }
+        }
+        if (fits) shift = s;
+    }
+    constexpr std::uint8_t kHighWild = 1, kLowWild = 0x7F, kHighEnd = 0xFE, kLowEnd = 0;
+    for (int code = 0; code < 16; ++code) {
+        const bool kind = code < kKinds && code != kScatter;
+        _laneTables.highCode[code] = code == kWild ? kHighWild : kind ? static_cast<std::uint8_t>(16 + code) : kHighEnd;
+        _laneTables.lowCode[code] = code == kWild ? kLowWild : kind ? static_cast<std::uint8_t>(16 + code) : kLowEnd;
+    }
+    for (int count = 1; count <= kColumns && shift >= 0; ++count) {
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const auto units = static_cast<std::uint32_t>(std::ldexp(static_cast<double>(Pay(kind, count)), shift));
+            for (int half = 0; half < 2; ++half) {
+                _laneTables.payLow[count - 1][16 * half + kind] = static_cast<std::uint8_t>(units & 0xFF);
+                _laneTables.payHigh[count - 1][16 * half + kind] = static_cast<std::uint8_t>(units >> 8);
+            }
         }
     }
-    // Spare lanes repeat the last line; they are never added.
+    _laneTables.unit = shift >= 0 ? std::ldexp(1.0f, -shift) : 0.0f;
+    constexpr std::uint8_t kSpareCell = 15;
     for (std::size_t first = 0; first < _lines.size(); first += 16) {
         LaneBlock<16> block{};
         for (std::size_t lane = 0; lane < 16; ++lane) {
-            for (int k = 0; k < kColumns; ++k) block.cell[k][lane] = _lines[std::min(first + lane, _lines.size() - 1)][static_cast<std::size_t>(k)];
+            for (int k = 0; k < kColumns; ++k) block.cell[k][lane] = first + lane < _lines.size() ? _lines[first + lane][static_cast<std::size_t>(k)] : kSpareCell;
         }
         _laneBlocks.push_back(block);
     }
     for (std::size_t first = 0; first < _lines.size(); first += 32) {
         LaneBlock<32> block{};
         for (std::size_t lane = 0; lane < 32; ++lane) {
-            for (int k = 0; k < kColumns; ++k) block.cell[k][lane] = _lines[std::min(first + lane, _lines.size() - 1)][static_cast<std::size_t>(k)];
+            for (int k = 0; k < kColumns; ++k) block.cell[k][lane] = first + lane < _lines.size() ? _lines[first + lane][static_cast<std::size_t>(k)] : kSpareCell;
         }
         _laneBlocks32.push_back(block);
     }
 #if defined(__x86_64__)
-    _simd = __builtin_cpu_supports("ssse3");
+    _simd = shift >= 0 && __builtin_cpu_supports("ssse3");
     _avx2 = _avx2Available = __builtin_cpu_supports("avx2");
 #endif
 }
 
 #if defined(__x86_64__)
-namespace {
-
-// The evaluator's walk in sixteen byte lanes at once, one lane per line: a scatter ends the
-// line, the first tile or any tile after only wilds sets the kind, a tile of another kind that
-// is not a wild ends the line, every tile taken counts.
-template <typename Blocks, typename Pays, typename PaysAt>
-__attribute__((target("ssse3"))) float LanesWin(__m128i window, const Blocks& blocks, std::size_t lines, const Pays& payByCode, const PaysAt& paysAt) {
-    const __m128i wild = _mm_set1_epi8(static_cast<char>(kWild));
-    const __m128i scatter = _mm_set1_epi8(static_cast<char>(kScatter));
-    const __m128i zero = _mm_setzero_si128();
-    alignas(16) std::uint8_t codes[16];
-    float sum = 0.0f;
-    for (std::size_t block = 0; block < blocks.size(); ++block) {
-        __m128i kind = zero, count = zero, open = _mm_cmpeq_epi8(zero, zero);
-        for (int k = 0; k < kColumns; ++k) {
-            const __m128i tile = _mm_shuffle_epi8(window, _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[block].cell[k])));
-            const __m128i takes = _mm_andnot_si128(_mm_cmpeq_epi8(tile, scatter), open);
-            const __m128i sets = _mm_and_si128(takes, _mm_or_si128(_mm_cmpeq_epi8(count, zero), _mm_cmpeq_epi8(kind, wild)));
-            kind = _mm_or_si128(_mm_andnot_si128(sets, kind), _mm_and_si128(sets, tile));
-            open = _mm_and_si128(takes, _mm_or_si128(_mm_cmpeq_epi8(kind, tile), _mm_cmpeq_epi8(tile, wild)));
-            count = _mm_sub_epi8(count, open);
-        }
-        // Only the lanes that pay are looked up, by code = kind x 6 + count.
-        __m128i paying = zero;
-        for (int c = 1; c <= kColumns; ++c) {
-            const __m128i pays = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(paysAt.kind[c])), kind);
-            paying = _mm_or_si128(paying, _mm_and_si128(pays, _mm_cmpeq_epi8(count, _mm_set1_epi8(static_cast<char>(c)))));
-        }
-        const std::size_t lanes = std::min<std::size_t>(16, lines - block * 16);
-        auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(paying)) & ((1u << lanes) - 1);
-        if (mask == 0) continue;
-        const __m128i twice = _mm_add_epi8(kind, kind);
-        _mm_store_si128(reinterpret_cast<__m128i*>(codes), _mm_add_epi8(_mm_add_epi8(twice, twice), _mm_add_epi8(twice, count)));
-        for (; mask != 0; mask &= mask - 1) sum += payByCode[codes[std::countr_zero(mask)]];
-    }
-    return sum;
-}
-
-// The same walk in 32 lanes, each 16-byte half of the register shuffling its own copy of the
-// window.
-template <typename Blocks, typename Pays, typename PaysAt>
-__attribute__((target("avx2"))) float LanesWin32(__m128i window16, const Blocks& blocks, std::size_t lines, const Pays& payByCode, const PaysAt& paysAt) {
-    const __m256i window = _mm256_broadcastsi128_si256(window16);
-    const __m256i wild = _mm256_set1_epi8(static_cast<char>(kWild));
-    const __m256i scatter = _mm256_set1_epi8(static_cast<char>(kScatter));
-    const __m256i zero = _mm256_setzero_si256();
-    alignas(32) std::uint8_t codes[32];
-    float sum = 0.0f;
-    for (std::size_t block = 0; block < blocks.size(); ++block) {
-        __m256i kind = zero, count = zero, open = _mm256_cmpeq_epi8(zero, zero);
-        for (int k = 0; k < kColumns; ++k) {
-            const __m256i tile = _mm256_shuffle_epi8(window, _mm256_load_si256(reinterpret_cast<const __m256i*>(blocks[block].cell[k])));
-            const __m256i takes = _mm256_andnot_si256(_mm256_cmpeq_epi8(tile, scatter), open);
-            const __m256i sets = _mm256_and_si256(takes, _mm256_or_si256(_mm256_cmpeq_epi8(count, zero), _mm256_cmpeq_epi8(kind, wild)));
-            kind = _mm256_blendv_epi8(kind, tile, sets);
-            open = _mm256_and_si256(takes, _mm256_or_si256(_mm256_cmpeq_epi8(kind, tile), _mm256_cmpeq_epi8(tile, wild)));
-            count = _mm256_sub_epi8(count, open);
-        }
-        __m256i paying = zero;
-        for (int c = 1; c <= kColumns; ++c) {
-            const __m256i pays = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(paysAt.kind[c])), kind);
-            paying = _mm256_or_si256(paying, _mm256_and_si256(pays, _mm256_cmpeq_epi8(count, _mm256_set1_epi8(static_cast<char>(c)))));
-        }
-        const std::size_t lanes = std::min<std::size_t>(32, lines - block * 32);
-        auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(paying)) & (lanes == 32 ? ~0u : (1u << lanes) - 1);
-        if (mask == 0) continue;
-        const __m256i twice = _mm256_add_epi8(kind, kind);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(codes), _mm256_add_epi8(_mm256_add_epi8(twice, twice), _mm256_add_epi8(twice, count)));
-        for (; mask != 0; mask &= mask - 1) sum += payByCode[codes[std::countr_zero(mask)]];
-    }
-    return sum;
-}
-
-}  // namespace
-
 float Machine::LinesWinLanes(__m128i window) const {
-    return _avx2 ? LanesWin32(window, _laneBlocks32, _lines.size(), _payByCode, _paysAt) : LanesWin(window, _laneBlocks, _lines.size(), _payByCode, _paysAt);
+    return _avx2 ? LanesWin32(window, _laneBlocks32.data(), _laneBlocks32.size(), _laneTables) : LanesWin16(window, _laneBlocks.data(), _laneBlocks.size(), _laneTables);
 }
 
 float Machine::LinesWinSimd(const Window& w) const { return LinesWinLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()))); }
@@ -337,10 +298,19 @@ float Machine::LinesWinSimd(const Columns& c) const {
     const std::uint64_t high = (c[2] >> 16 & 0xFF) | (c[3] & k24) << 8 | (c[4] & k24) << 32;
     return LinesWinLanes(_mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
 }
+
+float Machine::LinesWinSimd(Cells c) const { return LinesWinLanes(CellBytes(c)); }
 #else
 float Machine::LinesWinSimd(const Window& w) const { return LinesWinTables(w); }
 float Machine::LinesWinSimd(const Columns& c) const { return LinesWinTables(ToWindow(c)); }
+float Machine::LinesWinSimd(Cells c) const { return LinesWinTables(ToWindow(c)); }
 #endif
+
+Window ToWindow(Cells cells) {
+    Window w{};
+    for (int i = 0; i < kCells; ++i) w[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cells >> (4 * i) & 0xF);
+    return w;
+}
 
 Window ToWindow(const Columns& columns) {
     Window w{};

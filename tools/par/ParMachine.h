@@ -31,6 +31,14 @@ using Window = std::array<std::uint8_t, kCells + 1>;
 // The same window as its five column outcomes, packed as ColumnTable packs them.
 using Columns = std::array<std::uint32_t, kColumns>;
 Window ToWindow(const Columns& columns);
+// The same window in one 64-bit word: the kind of cell i in nibble i (kinds are below 16),
+// nibble 15 unused. The simulator's spins carry their windows this way.
+using Cells = std::uint64_t;
+Window ToWindow(Cells cells);
+// One column's outcome as Machine::DrawCells gives it: the kinds of rows 0, 1 and 2 in nibbles
+// 0, 1 and 2, the number of scatters among them in bits 12 and 13.
+constexpr std::uint32_t kCellKinds = 0xFFF;
+constexpr int kCellScatterShift = 12;
 
 constexpr int CellIndex(int column, int row) { return column * kRows + row; }
 
@@ -80,6 +88,25 @@ LineResult WalkLine(const std::array<std::uint8_t, kColumns>& kinds);
 // Which bonus the machine's scatters start.
 enum class Theme { Zombieland, LuckyFarm, SevenSlots };
 
+// Byte-lane evaluation (tools/par/ParLanes.h): per block of 16 (or 32) lines the window cell of
+// each lane at each of the five steps; spare lanes read cell 15, which ends a line at once.
+template <int Lanes>
+struct alignas(32) LaneBlock {
+    std::uint8_t cell[kColumns][Lanes];
+};
+// A line's walk in a lane keeps the highest and the lowest code of its tiles so far: a kind k
+// is 16 + k in both, a wild 1 as the highest and 0x7F as the lowest, a scatter (or cell 15)
+// 0xFE and 0, so the line goes on while the two agree or only wilds were met. The pay of a
+// line of k + 1 tiles by the low nibble of its highest code, in 2^-shift line bets, as low and
+// high bytes (16 bytes, repeated in both halves of 32).
+struct alignas(32) LaneTables {
+    std::uint8_t highCode[16];
+    std::uint8_t lowCode[16];
+    std::uint8_t payLow[kColumns][32];
+    std::uint8_t payHigh[kColumns][32];
+    float unit = 1.0f;  // 2^-shift
+};
+
 // The outcomes of one reel's three window cells, with an alias sampler over them: one 64-bit
 // random number picks a whole column. An outcome is packed in 32 bits: the kinds of rows 0, 1
 // and 2 in bytes 0, 1 and 2, the number of scatters among them in byte 3.
@@ -122,6 +149,16 @@ public:
     // The chance of each kind on one window cell of a reel (one weighted draw).
     const std::array<double, kKinds>& cellOdds(int column) const { return _cellOdds[static_cast<std::size_t>(column)]; }
     const ColumnTable& column(int c) const { return _columns[static_cast<std::size_t>(c)]; }
+    // The outcome ColumnTable::Draw picks for `u`, from one 8-byte bucket: the threshold in the
+    // low half, the bucket's own outcome and its alias in the two 16-bit quarters above, packed
+    // as a column of Cells with its scatter count. The simulator's draw: the five columns' buckets
+    // stay small enough to sit in the first-level cache.
+    std::uint32_t DrawCells(int c, std::uint64_t u, bool grown = false) const {
+        const auto column = static_cast<std::size_t>(c);
+        const std::uint64_t* t = _cellBuckets.data() + _cellFirst[column][grown ? 1 : 0];
+        const std::uint64_t b = t[((u >> 32) * _cellCount[column]) >> 32];
+        return static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(b) ? static_cast<std::uint32_t>(b >> 32) & 0xFFFFu : static_cast<std::uint32_t>(b >> 48);
+    }
     // The pay of a line of `count` matching tiles of `kind`, in line bets (0 without data).
     float Pay(int kind, int count) const;
 
@@ -135,8 +172,10 @@ public:
     // fractions), so the order of adding cannot change the sum the game adds line by line.
     float LinesWin(const Window& w) const { return _simd ? LinesWinSimd(w) : LinesWinTables(w); }
     float LinesWin(const Columns& c) const { return _simd ? LinesWinSimd(c) : LinesWinTables(ToWindow(c)); }
+    float LinesWin(Cells c) const { return _simd ? LinesWinSimd(c) : LinesWinTables(ToWindow(c)); }
     // The two ways of working it out: the line tables one line at a time, or sixteen lines at
-    // once in SSSE3 byte lanes (32 with AVX2), where the processor has them.
+    // once in SSSE3 byte lanes (32 with AVX2), where the processor has them and every pay is a
+    // whole number of 2^-8 line bets below 2^16 of them (the lanes add pays as integers).
     float LinesWinTables(const Window& w) const {
         float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
         const int n = lineCount();
@@ -152,7 +191,12 @@ public:
     }
     float LinesWinSimd(const Window& w) const;
     float LinesWinSimd(const Columns& c) const;
+    float LinesWinSimd(Cells c) const;
     bool simd() const { return _simd; }
+    // The lanes' data, for the simulator's own copy of the loop.
+    const std::vector<LaneBlock<16>>& laneBlocks16() const { return _laneBlocks; }
+    const std::vector<LaneBlock<32>>& laneBlocks32() const { return _laneBlocks32; }
+    const LaneTables& laneTables() const { return _laneTables; }
     // The lane evaluation uses 32 lanes (AVX2) where it can; tests switch it to try both widths.
     bool avx2() const { return _avx2; }
     void UseAvx2(bool on) { _avx2 = on && _avx2Available; }
@@ -176,21 +220,14 @@ private:
     std::vector<std::uint8_t> _prefix;
     std::vector<std::uint8_t> _suffix;
     std::vector<float> _winValues;
-    // Byte-lane evaluation: per block of 16 (or 32) lines the window cell of each lane at each
-    // of the five steps, and the pay of every (kind, count) as kind x 6 + count.
-    template <int Lanes>
-    struct alignas(32) LaneBlock {
-        std::uint8_t cell[kColumns][Lanes];
-    };
+    // The column samplers' buckets as DrawCells reads them: per column its plain and its grown
+    // buckets, at these offsets.
+    std::vector<std::uint64_t> _cellBuckets;
+    std::array<std::array<std::uint32_t, 2>, kColumns> _cellFirst{};
+    std::array<std::uint64_t, kColumns> _cellCount{};
     std::vector<LaneBlock<16>> _laneBlocks;
     std::vector<LaneBlock<32>> _laneBlocks32;
-    std::array<float, kKinds * (kColumns + 1)> _payByCode{};
-    // Per match count, 0xFF in byte `kind` (repeated in both 16-byte halves) when such a line
-    // pays: lanes that pay nothing are never looked up.
-    struct alignas(32) PaysAt {
-        std::uint8_t kind[kColumns + 1][32];
-    };
-    PaysAt _paysAt{};
+    LaneTables _laneTables{};
     bool _simd = false;
     bool _avx2 = false;
     bool _avx2Available = false;

@@ -18,6 +18,7 @@
 #include "minigames/CSLevelUpAlert.h"
 #include "minigames/CSLFBGRewardTypes.h"
 #include "minigames/CSZLBGRewardTypes.h"
+#include "tools/par/ParLanes.h"
 
 namespace par {
 namespace {
@@ -51,13 +52,17 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-// Draws the five columns of a window; returns the number of scatters in it.
-inline int DrawWindow(const Machine& m, Rng& rng, Columns& w, bool grown) {
+// Draws the five columns of a window into `cells`; returns the number of scatters in it.
+inline int DrawWindow(const Machine& m, Rng& rng, Cells& cells, bool grown) {
+    Cells w = 0;
     int scatters = 0;
+#pragma GCC unroll 5
     for (int c = 0; c < kColumns; ++c) {
-        w[static_cast<std::size_t>(c)] = m.column(c).Draw(rng(), grown);
-        scatters += static_cast<int>(w[static_cast<std::size_t>(c)] >> 24);
+        const std::uint32_t column = m.DrawCells(c, rng(), grown);
+        scatters += static_cast<int>(column >> kCellScatterShift);
+        w |= static_cast<Cells>(column & kCellKinds) << (4 * kRows * c);
     }
+    cells = w;
     return scatters;
 }
 
@@ -134,7 +139,7 @@ struct SpinOutcome {
     out.freeSpins = b.freeSpins;
     out.expand = b.expand;
     // Free spins: no scatters, wins to the free-game panel, which multiplies from 2 up.
-    Columns w{};
+    Cells w = 0;
     for (int spin = 0; spin < b.freeSpins; ++spin) {
         DrawWindow(m, rng, w, b.expand);
         const float win = m.LinesWin(w) * bet.lineBet;
@@ -147,18 +152,53 @@ struct SpinOutcome {
     return stake;
 }
 
-inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) {
+// How a spin works out its lines: as the machine chooses, or in byte lanes of one width, taken
+// in line by a spin loop built for that width's instruction set.
+struct MachineLines {
+    const Machine& m;
+    float operator()(Cells c) const { return m.LinesWin(c); }
+};
+#if defined(__x86_64__)
+struct Lanes16 {
+    const LaneBlock<16>* blocks;
+    std::size_t count;
+    const LaneTables& tables;
+    explicit Lanes16(const Machine& m) : blocks(m.laneBlocks16().data()), count(m.laneBlocks16().size()), tables(m.laneTables()) {}
+    __attribute__((target("ssse3"))) float operator()(Cells c) const { return LanesWin16(CellBytes(c), blocks, count, tables); }
+};
+struct Lanes32 {
+    const LaneBlock<32>* blocks;
+    std::size_t count;
+    const LaneTables& tables;
+    explicit Lanes32(const Machine& m) : blocks(m.laneBlocks32().data()), count(m.laneBlocks32().size()), tables(m.laneTables()) {}
+    __attribute__((target("avx2"))) float operator()(Cells c) const { return LanesWin32(CellBytes(c), blocks, count, tables); }
+};
+#endif
+
+// One base spin. The rare parts (gamble, bonus, free game) work on a copy of the generator
+// and hand it back, so that a caller's own generator never has its address taken and its
+// state stays in registers across the spins.
+template <typename Lines>
+[[gnu::always_inline]] inline SpinOutcome PlayOne(const Machine& m, const Lines& lines, const Bet& bet, Rng& rng, const Play& play) {
     SpinOutcome out;
-    Columns w{};
+    Cells w = 0;
     out.scatters = DrawWindow(m, rng, w, false);
-    out.line = m.LinesWin(w) * bet.lineBet;
+    out.line = lines(w) * bet.lineBet;
     if (out.scatters < kBonusScatters) {
-        if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) out.line = Gamble(out.line, play.gambleRounds, rng);
+        if (play.gambleRounds > 0 && out.line > 0.0f && m.theme() != Theme::LuckyFarm) {
+            Rng r = rng;
+            out.line = Gamble(out.line, play.gambleRounds, r);
+            rng = r;
+        }
     } else if (play.features) {
-        PlayFeatures(m, bet, rng, out);
+        Rng r = rng;
+        PlayFeatures(m, bet, r, out);
+        rng = r;
     }
     return out;
 }
+
+inline SpinOutcome PlayOne(const Machine& m, const Bet& bet, Rng& rng, const Play& play) { return PlayOne(m, MachineLines{m}, bet, rng, play); }
 
 }  // namespace
 
@@ -221,20 +261,26 @@ int Threads(int requested) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
+namespace {
+
+template <typename Lines>
+void SpinLoop(const Machine& m, const Lines& lines, const Bet& bet, Rng& source, std::uint64_t spins, const Play& play, SimStats& s) {
     const double perCoin = bet.totalBet > 0 ? 1.0 / bet.totalBet : 0.0;
-    // The figures every spin touches stay in locals (registers) and go to `s` at the end.
+    // The generator and the figures every spin touches stay in locals (registers); they go
+    // back to `source` and `s` at the end.
+    Rng rng = source;
     Moments line = s.line, total = s.total;
     std::uint64_t lineHits = s.lineHits, hits = s.hits;
     double maxWin = s.maxWin;
-    for (std::uint64_t i = 0; i < spins; ++i) {
-        const SpinOutcome o = PlayOne(m, bet, rng, play);
-        ++s.scatters[static_cast<std::size_t>(o.scatters)];
+    std::array<std::uint64_t, kCells + 1> scatters = s.scatters;
+    std::array<std::uint64_t, kBins> wins = s.wins;
+    auto record = [&](const SpinOutcome& o) [[gnu::always_inline]] {
+        ++scatters[static_cast<std::size_t>(o.scatters)];
         const double lineWin = o.line * perCoin;
         line.Add(lineWin);
         lineHits += o.line > 0.0f;
         double win = lineWin;
-        if (o.scatters >= kBonusScatters) {
+        if (o.scatters >= kBonusScatters) [[unlikely]] {
             ++s.bonuses;
             ++s.bonusBy[static_cast<std::size_t>(std::min(o.scatters, kMostScatters) - kBonusScatters)];
             const double coins = o.coins * perCoin, free = o.freeGame * perCoin;
@@ -246,15 +292,74 @@ void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, 
         }
         total.Add(win);
         hits += win > 0.0;
-        ++s.wins[static_cast<std::size_t>(BinOf(win))];
+        ++wins[static_cast<std::size_t>(BinOf(win))];
         maxWin = std::max(maxWin, win);
+    };
+    if (play.gambleRounds > 0 && m.theme() != Theme::LuckyFarm) {
+        // The gamble draws from the generator once a spin's lines are judged: spin by spin.
+        for (std::uint64_t i = 0; i < spins; ++i) record(PlayOne(m, lines, bet, rng, play));
+    } else {
+        // In batches: the windows drawn, then their lines judged, then recorded, each a tight
+        // loop. A spin that starts a bonus ends its batch, its bonus drawing next from the
+        // generator, as spin by spin.
+        constexpr std::uint64_t kBatch = 64;
+        std::array<Cells, kBatch> cells{};
+        std::array<int, kBatch> scattersOf{};
+        std::array<float, kBatch> lineWins{};
+        for (std::uint64_t done = 0; done < spins;) {
+            const std::uint64_t most = std::min(kBatch, spins - done);
+            std::uint64_t n = 0;
+            while (n < most) {
+                scattersOf[n] = DrawWindow(m, rng, cells[n], false);
+                if (scattersOf[n++] >= kBonusScatters && play.features) [[unlikely]] break;
+            }
+            for (std::uint64_t j = 0; j < n; ++j) lineWins[j] = lines(cells[j]) * bet.lineBet;
+            for (std::uint64_t j = 0; j < n; ++j) {
+                SpinOutcome o;
+                o.line = lineWins[j];
+                o.scatters = scattersOf[j];
+                if (o.scatters >= kBonusScatters && play.features) [[unlikely]] {
+                    Rng r = rng;
+                    PlayFeatures(m, bet, r, o);
+                    rng = r;
+                }
+                record(o);
+            }
+            done += n;
+        }
     }
+    source = rng;
     s.line = line;
     s.total = total;
     s.lineHits = lineHits;
     s.hits = hits;
     s.maxWin = maxWin;
+    s.scatters = scatters;
+    s.wins = wins;
     s.spins += spins;
+}
+
+#if defined(__x86_64__)
+// The loop built for each lane width, everything it calls but the rare parts taken in line.
+__attribute__((target("ssse3"), flatten)) void SpinLoop16(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
+    SpinLoop(m, Lanes16(m), bet, rng, spins, play, s);
+}
+__attribute__((target("avx2"), flatten)) void SpinLoop32(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
+    SpinLoop(m, Lanes32(m), bet, rng, spins, play, s);
+}
+#endif
+
+}  // namespace
+
+void PlaySpins(const Machine& m, const Bet& bet, Rng& rng, std::uint64_t spins, const Play& play, SimStats& s) {
+#if defined(__x86_64__)
+    if (m.simd()) {
+        if (m.avx2()) SpinLoop32(m, bet, rng, spins, play, s);
+        else SpinLoop16(m, bet, rng, spins, play, s);
+        return;
+    }
+#endif
+    SpinLoop(m, MachineLines{m}, bet, rng, spins, play, s);
 }
 
 SimResult Simulate(const Machine& m, const SimOptions& opt) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -296,7 +298,9 @@ int main(int argc, char** argv) {
         } else {
             for (const std::string& name : names) {
                 const par::Machine m = par::Machine::Load(name, assets);
-                par::Sheet sheet{par::ComputeExact(m, sim.betStep), std::nullopt, std::nullopt, std::nullopt};
+                // The exact sheet is worked out on a thread of its own while the run goes on.
+                std::future<par::ExactSheet> exact = std::async(std::launch::async, [&m, step = sim.betStep] { return par::ComputeExact(m, step); });
+                par::Sheet sheet;
                 if (sim.spins > 0) {
                     par::SimOptions o = sim;
                     if (progress) {
@@ -305,6 +309,7 @@ int main(int argc, char** argv) {
                     }
                     sheet.sim = par::Simulate(m, o);
                 }
+                sheet.exact = exact.get();
                 if (players > 0) {
                     economy.players = players;
                     sheet.economy = par::SimulatePlayers(m, economy);
