@@ -232,6 +232,8 @@ test('a rewarded video from the local ad network doubles the wheel\'s prize', as
 });
 
 test('a second tab of the game refuses to play on the same save', async () => {
+  // The first tab holds the save (it does already when the tests before this one ran).
+  if (await page.evaluate(() => window.slotsState) !== 'running') await openGame('?seed=1');
   const second = await browser.newPage();
   const dialogs = [];  // the game's message box is the browser's alert
   second.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
