@@ -14,6 +14,22 @@ Module['arguments'] = (function () {
   return args;
 })();
 
+// The game's WebGL context: opaque (the game paints every pixel, so the browser need not blend
+// the canvas over the page), no antialiasing, depth or stencil (a 2D renderer uses none), and
+// kept between frames, so that a frame is drawn into the last one only where it changed.
+(function () {
+  var canvas = Module['canvas'];
+  if (!canvas) return;
+  var getContext = canvas.getContext.bind(canvas);
+  canvas.getContext = function (type, attrs) {
+    if (type === 'webgl' || type === 'webgl2' || type === 'experimental-webgl') {
+      attrs = Object.assign({}, attrs, { alpha: false, antialias: false, depth: false, stencil: false,
+                                         preserveDrawingBuffer: true });
+    }
+    return getContext(type, attrs);
+  };
+})();
+
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   // The canvas is the window SDL opens; it draws through WebGL, at the screen's pixel density

@@ -308,7 +308,7 @@ void Renderer::Impl::SubmitFrame() {
         layerW = list.outW;
         layerH = list.outH;
     }
-    if (!EnsureTarget(layer) || !EnsureTarget(baseLayer)) {
+    if ((!outputIsLayer && !EnsureTarget(layer)) || !EnsureTarget(baseLayer)) {
         layersEnabled = false;  // no render targets here: every frame is drawn whole
         SubmitDirect();
         return;
@@ -326,7 +326,7 @@ void Renderer::Impl::SubmitFrame() {
     const std::size_t from = baseCount;
     const bool partial = FindDamage();
     if (partial) CloseDamage(from);
-    if (!DrawInto(layer)) {
+    if (!DrawInto(outputIsLayer ? nullptr : layer)) {
         layersEnabled = false;
         DrawInto(nullptr);
         SubmitDirect();
@@ -356,15 +356,17 @@ void Renderer::Impl::SubmitFrame() {
         underneath(nullptr);
         Submit(list, from, n, nullptr);
     }
-    DrawInto(nullptr);
     layerValid = true;
-    // The layer holds the whole output, letterbox bars included: copied over all of it.
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_RenderSetViewport(renderer, nullptr);
-    SDL_RenderCopy(renderer, layer, nullptr, nullptr);
-    SDL_RenderSetViewport(renderer, &list.viewport);
-    SDL_RenderSetScale(renderer, list.scaleX, list.scaleY);
+    if (!outputIsLayer) {
+        DrawInto(nullptr);
+        // The layer holds the whole output, letterbox bars included: copied over all of it.
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+        SDL_RenderSetViewport(renderer, nullptr);
+        SDL_RenderCopy(renderer, layer, nullptr, nullptr);
+        SDL_RenderSetViewport(renderer, &list.viewport);
+        SDL_RenderSetScale(renderer, list.scaleX, list.scaleY);
+    }
     std::swap(previous, list);
 }
 

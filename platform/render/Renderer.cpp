@@ -99,6 +99,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title, int w
         return nullptr;
     }
     if (!impl->Init(error)) return nullptr;
+    impl->outputIsLayer = render_detail::OutputKeepsFrame(impl->renderer);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 

@@ -79,4 +79,8 @@ private:
 // call). Returns false when drawing or saving fails.
 bool RenderSceneToPNG(const std::string& path, int width, int height, std::string* error = nullptr);
 
+// Tells a player who reads no terminal why the game stops before it starts: a message box on
+// the desktop; nothing in the browser, whose page says it in its own words.
+void ShowStartupError(const std::string& title, const std::string& text);
+
 }  // namespace engine

@@ -135,6 +135,10 @@ struct DrawList {
     void AssignPrefix(const DrawList& o, std::size_t n);
 };
 
+// True when the renderer's window output keeps its pixels from one presented frame to the
+// next, so that it can stand for the layer (in the browser; see the platform's Output.cpp).
+bool OutputKeepsFrame(SDL_Renderer* renderer);
+
 }  // namespace engine::render_detail
 
 namespace engine {
@@ -173,6 +177,9 @@ struct Renderer::Impl {
     int layerW = 0, layerH = 0;
     bool layerValid = false;
     bool layersEnabled = true;
+    // The window's output keeps the last frame (OutputKeepsFrame): it is the layer, drawn into
+    // where the frame changed, and `layer` stays unused.
+    bool outputIsLayer = false;
     std::vector<SDL_Rect> damage;
     bool ttfStarted = false;  // this renderer holds one TTF_Init
 

@@ -235,7 +235,7 @@ test('a second tab of the game refuses to play on the same save', async () => {
   // The first tab holds the save (it does already when the tests before this one ran).
   if (await page.evaluate(() => window.slotsState) !== 'running') await openGame('?seed=1');
   const second = await browser.newPage();
-  const dialogs = [];  // the game's message box is the browser's alert
+  const dialogs = [];  // the page's message says it all: no browser alert on top
   second.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
   try {
     await second.goto(address);
@@ -246,8 +246,7 @@ test('a second tab of the game refuses to play on the same save', async () => {
     assert.equal(state, 'stopped');
     assert.equal(code, 4);
     assert.match(message, /already running/);
-    assert.equal(dialogs.length, 1);
-    assert.match(dialogs[0], /already running/);
+    assert.deepEqual(dialogs, []);
   } finally {
     await second.close();
   }
