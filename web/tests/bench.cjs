@@ -41,6 +41,9 @@ const runs = Number(process.env.SLOTS_WEB_BENCH_RUNS || 5);
         // Auto-spin: hold SPIN (the bottom panel's button) for a second and a half by mouse.
         const box = await (await page.$('#canvas')).boundingBox();
         await new Promise((r) => setTimeout(r, 3000));
+        // A first start asks for privacy consent over the machine: "Save my choices" (nothing allowed).
+        await page.mouse.click(box.x + box.width * 0.5, box.y + box.height * (1234.0 / 1920));
+        await new Promise((r) => setTimeout(r, 1000));
         const x = box.x + box.width * (831.0 / 1080), y = box.y + box.height * (1733.7 / 1920);  // SPIN
         await page.mouse.move(x, y);
         await page.mouse.down();
