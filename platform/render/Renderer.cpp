@@ -14,7 +14,30 @@ namespace engine {
 
 using namespace render_detail;
 
+namespace {
+
+// A window event may have set the output's size (even to the size it had) or shown it again:
+// either can leave it cleared, so a kept frame is drawn whole once more.
+int ForgetKeptFrame(void* userdata, SDL_Event* e) {
+    if (e->type != SDL_WINDOWEVENT) return 0;
+    switch (e->window.event) {
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            static_cast<Renderer::Impl*>(userdata)->layerValid = false;
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
 Renderer::Impl::~Impl() {
+    if (outputIsLayer) SDL_DelEventWatch(ForgetKeptFrame, this);
     layouts.clear();
     if (layer) SDL_DestroyTexture(layer);
     if (baseLayer) SDL_DestroyTexture(baseLayer);
@@ -100,6 +123,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title, int w
     }
     if (!impl->Init(error)) return nullptr;
     impl->outputIsLayer = render_detail::OutputKeepsFrame(impl->renderer);
+    if (impl->outputIsLayer) SDL_AddEventWatch(ForgetKeptFrame, impl.get());
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
