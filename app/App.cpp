@@ -337,7 +337,7 @@ int RunApp(const Options& o) {
             const std::string message = "the game is already running with the data folder " + engine::DataFolder::Path().string();
             std::cerr << "slots: " << message << "\n";
             const bool window = !o.automation && !o.headless && o.screenshot.empty() && DisplayNamed();
-            if (window) engine::ShowStartupError("Slots", "The " + message + ".");
+            if (window) engine::ShowStartupError("Slots", "T" + message.substr(1) + ".");  // "The game is ..."
             return kDataFolderInUse;
         }
         case engine::DataFolder::LockStatus::Unavailable:
