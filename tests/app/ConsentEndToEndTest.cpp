@@ -10,10 +10,10 @@ using nlohmann::json;
 using slots_test::Driver;
 using slots_test::Ok;
 using slots_test::State;
+using slots_test::commands::Step;
 
 namespace {
 
-void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 
 }  // namespace
 

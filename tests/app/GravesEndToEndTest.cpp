@@ -17,10 +17,10 @@ using slots_test::kNoWin;
 using slots_test::Ok;
 using slots_test::Row;
 using slots_test::State;
+using slots_test::commands::Step;
 
 namespace {
 
-void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 bool Tap(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "tap"}, {"path", path}}).value("handled", false); }
 
 // Three scatters, and lines 4, 12 and 14 win (two Symbol_11 each): a win is held on the panel.

@@ -12,10 +12,10 @@ using slots_test::Driver;
 using slots_test::Find;
 using slots_test::Ok;
 using slots_test::State;
+using slots_test::commands::Step;
 
 namespace {
 
-void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 void Tap(Driver& d, const std::string& path) { Ok(d, {{"cmd", "tap"}, {"path", path}}); }
 
 const std::string kStart = "Canvas/Alerts/BonusStartAlert/Content/Board/Panel/Layout/Start";

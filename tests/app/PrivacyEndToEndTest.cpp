@@ -21,10 +21,10 @@ using slots_test::Find;
 using slots_test::Ok;
 using slots_test::ReadFile;
 using slots_test::State;
+using slots_test::commands::Step;
 
 namespace {
 
-void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 
 // Steps the game while `done` does not hold, giving the network's threads real time; false
 // when it still does not hold after `realSeconds`.

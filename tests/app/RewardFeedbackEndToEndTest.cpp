@@ -17,11 +17,11 @@ using slots_test::Find;
 using slots_test::Ok;
 using slots_test::State;
 using slots_test::StepUntilField;
+using slots_test::commands::Step;
 
 const std::string kFreePack = "Canvas/Store/Board/Packs/Content/Page0/Pack_coins_free";
 const std::string kCollectCaption = "Canvas/Daily/Collect/Text";
 
-void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 bool Tap(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "tap"}, {"path", path}})["handled"].get<bool>(); }
 double Coins(Driver& d) { return State(d)["coins"].get<double>(); }
 

@@ -237,6 +237,15 @@ inline double ShownCoins(const nlohmann::json& state) {
 }
 inline nlohmann::json Find(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "find"}, {"path", path}})["object"]; }
 
+// The plain driver commands most end-to-end tests use. They sit in their own namespace, taken
+// in by a using-declaration, so a test that keeps a Step of its own (answering the time or the
+// state) is not made ambiguous by argument-dependent lookup.
+namespace commands {
+inline void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
+inline void Load(Driver& d, const std::string& scene) { Ok(d, {{"cmd", "load"}, {"scene", scene}}); }
+inline void Advance(Driver& d, double seconds) { Ok(d, {{"cmd", "clock"}, {"advance", seconds}}); }
+}  // namespace commands
+
 // Waiting for the game's worker threads (web requests, the services' start-up check) while
 // driving it. Game time passes in a few real milliseconds under the driver, so a worker may
 // not have answered after any number of stepped frames: wait for what the test checks instead.

@@ -15,10 +15,10 @@ using nlohmann::json;
 using slots_test::Driver;
 using slots_test::Ok;
 using slots_test::State;
+using slots_test::commands::Step;
 
 namespace {
 
-void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 
 // A spin that reaches level 3 and shows its alert.
 void LevelUpAlert(Driver& d) {

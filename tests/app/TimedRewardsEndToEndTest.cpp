@@ -20,6 +20,9 @@ using slots_test::Driver;
 using slots_test::Find;
 using slots_test::Ok;
 using slots_test::State;
+using slots_test::commands::Advance;
+using slots_test::commands::Load;
+using slots_test::commands::Step;
 
 namespace {
 
@@ -31,9 +34,6 @@ const std::string kWheelCollect = "Canvas/Alerts/WheelAlert/Content/Board/Panel/
 
 json Lobby(Driver& d) { return State(d)["lobby"]; }
 float Coins(Driver& d) { return State(d)["coins"].get<float>(); }
-void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
-void Advance(Driver& d, double seconds) { Ok(d, {{"cmd", "clock"}, {"advance", seconds}}); }
-void Load(Driver& d, const std::string& scene) { Ok(d, {{"cmd", "load"}, {"scene", scene}}); }
 bool Tap(Driver& d, const std::string& path) { return Ok(d, {{"cmd", "tap"}, {"path", path}})["handled"].get<bool>(); }
 
 // Opens the wheel and spins it (onto `sector` when given), up to the prize alert.

@@ -17,10 +17,10 @@ using slots_test::Driver;
 using slots_test::kNoWin;
 using slots_test::Ok;
 using slots_test::State;
+using slots_test::commands::Step;
 
 namespace {
 
-void Step(Driver& d, double seconds) { Ok(d, {{"cmd", "step"}, {"seconds", seconds}}); }
 void Tap(Driver& d, const std::string& path) { Ok(d, {{"cmd", "tap"}, {"path", path}}); }
 bool Key(Driver& d, const char* key) { return Ok(d, {{"cmd", "key"}, {"key", key}})["handled"].get<bool>(); }
 bool Exists(Driver& d, const std::string& path) { return d.Send({{"cmd", "find"}, {"path", path}}).value("ok", false); }
