@@ -55,8 +55,11 @@ private:
 class Svf {
 public:
     void Set(double cutoff, double q) {
-        f_ = 2.0 * std::sin(kPi * std::min(cutoff, gRate * 0.24) / gRate);
         damp_ = 1.0 / q;
+        // The filter rings up without bound once f^2 + 2 f damp reaches 4 (a high centre with a
+        // low q at the music's rate): f is held a little inside that limit.
+        const double stable = std::sqrt(damp_ * damp_ + 3.6) - damp_;
+        f_ = std::min(2.0 * std::sin(kPi * std::min(cutoff, gRate * 0.24) / gRate), stable);
     }
     double Band(double in) {
         Step(in);
@@ -927,13 +930,18 @@ std::string CheckOne(const SoundDef& s, const std::vector<std::uint8_t>& bytes, 
     seconds = static_cast<double>(pcm.size()) / rate;
     int peak = 0;
     double stepSquares = 0.0;
+    double squares = 0.0;
     for (std::size_t i = 0; i < pcm.size(); ++i) {
         peak = std::max(peak, std::abs(pcm[i]));
+        squares += static_cast<double>(pcm[i]) * pcm[i];
         if (i > 0) stepSquares += std::pow(pcm[i] - pcm[i - 1], 2);
     }
     const double rmsStep = std::sqrt(stepSquares / static_cast<double>(pcm.size() - 1));
     peakDb = 20.0 * std::log10(std::max(peak, 1) / 32767.0);
     if (peak < 3277) return "silent or nearly (peak below -20 dBFS)";
+    // A loud spike over near-silence passes the peak test; the level over the whole sound does not.
+    const double rms = std::sqrt(squares / static_cast<double>(pcm.size()));
+    if (rms < 32767.0 * 0.0178) return "quiet for most of its length (RMS below -35 dBFS)";
     if (s.loop) {
         // Going from the last sample back to the first must look like any other step of the sound.
         if (std::abs(pcm.front() - pcm.back()) > std::max(3.0 * rmsStep, 328.0)) return "clicks at the loop point";
