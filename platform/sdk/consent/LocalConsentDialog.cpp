@@ -62,7 +62,7 @@ void LocalConsentDialog::Open() {
 
     engine::Object* panel = Board("Panel", root, {0.0f, 0.0f}, {1000.0f, 1240.0f});
     Title("Title", panel, "Your privacy", 620.0f, 1000.0f);
-    Label("Body", panel, "Nothing about you leaves this computer unless you allow it.", {0.0f, 440.0f},
+    Label("Body", panel, "Nothing about you leaves this device unless you allow it.", {0.0f, 440.0f},
           {900.0f, 70.0f}, 40, kInk, false);
     Label("Body2", panel, "You can change both choices later in Settings > Privacy.", {0.0f, 370.0f},
           {900.0f, 60.0f}, 36, kGrey, false);

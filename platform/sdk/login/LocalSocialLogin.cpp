@@ -156,9 +156,9 @@ void LocalSocialLogin::Open() {
     // What this window is, plainly, on a strip of its own under the title.
     engine::Object* banner = Box("Banner", panel, {0.0f, 230.0f}, {900.0f, 150.0f}, {0.24f, 0.35f, 0.6f, 1.0f});
     Label("Text", banner, "LOCAL TEST SIGN-IN", {0.0f, 22.0f}, {860.0f, 76.0f}, 60, Color::white(), true);
-    Label("Subtitle", banner, "Simulated on this computer: no account, no network", {0.0f, -42.0f}, {860.0f, 46.0f}, 34,
+    Label("Subtitle", banner, "Simulated on this device: no account, no network", {0.0f, -42.0f}, {860.0f, 46.0f}, 34,
           Color::white(), false);
-    Label("Body", panel, "A test account made up on this computer signs in.", {0.0f, 90.0f}, {900.0f, 60.0f}, 40, kInk,
+    Label("Body", panel, "A test account made up on this device signs in.", {0.0f, 90.0f}, {900.0f, 60.0f}, 40, kInk,
           false);
     Label("Body2", panel, "No name, e-mail or password is asked for or shared.", {0.0f, 25.0f}, {900.0f, 56.0f}, 36, kGrey,
           false);

@@ -61,7 +61,7 @@ engine::Object* BuildSheet(const Product& product, const std::weak_ptr<LocalPurc
     const Color ink{0.1f, 0.06f, 0.16f, 1.0f};
     engine::Object* banner = Box("Banner", panel, {0.0f, 400.0f}, {900.0f, 160.0f}, {1.0f, 0.78f, 0.1f, 1.0f});
     Label("Text", banner, "LOCAL TEST STORE", {0.0f, 22.0f}, {860.0f, 80.0f}, 64, ink, true);
-    Label("Subtitle", banner, "Purchases are simulated on this computer", {0.0f, -44.0f}, {860.0f, 50.0f}, 36, ink, false);
+    Label("Subtitle", banner, "Purchases are simulated on this device", {0.0f, -44.0f}, {860.0f, 50.0f}, 36, ink, false);
     engine::Object* plaque = Box("NoticeBack", panel, {0.0f, 255.0f}, {900.0f, 100.0f}, {0.78f, 0.1f, 0.12f, 1.0f});
     plaque->GetComponent<engine::Image>()->raycastTarget = false;
     Label("Notice", panel, "No money is charged.", {0.0f, 255.0f}, {860.0f, 80.0f}, 60, Color::white(), true);
