@@ -88,7 +88,8 @@ private:
     engine::Ref<engine::Image> _image;
     engine::TweenId _animationId = 0;
     engine::Ref<engine::RectTransform> _rect;
-    float _totalChance = 0.0f;
+    // Declared with the tile's fields; nothing reads or writes it (the reels keep their own sum).
+    [[maybe_unused]] float _totalChance = 0.0f;
 };
 
 // Zombieland tile: the win effect is framed with the texture of the line being shown.

@@ -45,12 +45,14 @@ if [ ! -x "$dir/soundgen" ] || [ tools/soundgen/soundgen.cpp -nt "$dir/soundgen"
 fi
 [ -d "$sounds" ] || "$dir/soundgen" --out "$sounds" >&2
 
+# Warnings are errors here as in the desktop's CI build, so that the browser's compiler
+# catches what the desktop's lets through.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
   -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" \
-  -DSLOTS_WEB_SOUNDS="$sounds" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log" >&2; exit 1; }
+  -DSLOTS_WEB_SOUNDS="$sounds" -DSLOTS_WERROR=ON >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log" >&2; exit 1; }
 cmake --build "$dir" -j"${SLOTS_WEB_JOBS:-4}" --target slots >&2
 page="$PWD/$dir/app"
 

@@ -33,7 +33,6 @@ using scenes::AddButton;
 using scenes::Node;
 
 using scenes::kGold;
-const Color kLavender{0.85f, 0.78f, 1.0f, 1.0f};
 
 CSBankCoinPanel* BuildCoins(Object* top) {
     Object* coins = Node("Coins", top, {-40.0f, 0.0f}, {520.0f, 110.0f});
