@@ -48,6 +48,7 @@ Module['preRun'].push(function () {
     }
     FS.syncfs(true, function (error) {
       if (error) err('slots: cannot read the saved game from the browser storage: ' + error);
+      else Module['slotsStorageHolds'](Module['slotsLocalFiles']());
       removeRunDependency('slots-data');
     });
   };
@@ -67,10 +68,28 @@ Module['preRun'].push(function () {
 // Writes the data folder through to the browser's storage: one copy at a time, one more
 // after it when saves came meanwhile. `slotsPersisted` counts the finished copies and
 // `slotsPersistRunning` tells whether one is on its way.
+//
+// As the page is hidden or goes away (a reload, a closed tab) there is no time for such a
+// copy: it reads the storage before it writes, and a page that is unloading gets no answer.
+// So the files changed since the last copy are written there and then, in one transaction
+// issued before the handler returns, which the browser carries out after the page is gone.
 (function () {
   var again = false;
+  var stored = null;  // what the browser's storage holds, as far as this page knows: path -> mtime
   Module['slotsPersisted'] = 0;
   Module['slotsPersistRunning'] = false;
+  Module['slotsLocalFiles'] = function () {
+    var files = null;
+    IDBFS.getLocalSet(FS.lookupPath('/slots-data').node.mount, function (error, local) {
+      if (!error) files = local.entries;
+    });
+    return files;
+  };
+  Module['slotsStorageHolds'] = function (files) {
+    if (!files) return;
+    stored = {};
+    Object.keys(files).forEach(function (path) { stored[path] = files[path]['timestamp'].getTime(); });
+  };
   Module['slotsPersist'] = function () {
     if (Module['slotsSaveHeldElsewhere'] || typeof FS === 'undefined') return;
     if (Module['slotsPersistRunning']) {
@@ -78,19 +97,52 @@ Module['preRun'].push(function () {
       return;
     }
     Module['slotsPersistRunning'] = true;
+    var copied = Module['slotsLocalFiles']();  // what this copy takes, or newer
     FS.syncfs(false, function (error) {
       Module['slotsPersistRunning'] = false;
       if (error) err('slots: cannot write the saved game to the browser storage: ' + error);
-      else Module['slotsPersisted']++;
+      else {
+        Module['slotsPersisted']++;
+        Module['slotsStorageHolds'](copied);
+      }
       if (again) {
         again = false;
         Module['slotsPersist']();
       }
     });
   };
+  var writeNow = function () {
+    var db = IDBFS.dbs['/slots-data'];
+    if (Module['slotsSaveHeldElsewhere'] || !db || !stored) return;
+    var local = Module['slotsLocalFiles']();
+    if (!local) return;
+    var changed = Object.keys(local).filter(function (path) {
+      return stored[path] !== local[path]['timestamp'].getTime();
+    });
+    var gone = Object.keys(stored).filter(function (path) { return !local[path]; });
+    if (!changed.length && !gone.length) return;
+    try {
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      transaction.onerror = function (e) {
+        err('slots: cannot write the saved game to the browser storage: ' + transaction.error);
+        e.preventDefault();
+      };
+      changed.forEach(function (path) {
+        IDBFS.loadLocalEntry(path, function (error, entry) { if (!error) store.put(entry, path); });
+      });
+      gone.forEach(function (path) { store['delete'](path); });
+      if (transaction.commit) transaction.commit();  // at once: the page may not see another task
+      Module['slotsStorageHolds'](local);
+    } catch (e) {
+      err('slots: cannot write the saved game to the browser storage: ' + e);
+    }
+  };
   var onHide = function (hidden) {
     if (Module['_slots_page_visibility'] && runtimeInitialized) Module['_slots_page_visibility'](hidden ? 1 : 0);
-    if (hidden) Module['slotsPersist']();
+    if (!hidden) return;
+    writeNow();
+    Module['slotsPersist']();  // and a whole copy, should the page live on
   };
   document.addEventListener('visibilitychange', function () { onHide(document.visibilityState === 'hidden'); });
   window.addEventListener('pagehide', function () { onHide(true); });

@@ -32,5 +32,7 @@ std::string TooLong(std::size_t maxBodyBytes);
 std::string HttpStatus(long status);
 std::string TimedOut(float seconds);
 inline constexpr const char* kCutShort = "cut short: the game is quitting";
+// A redirect to an address a redirect may not lead to (anything but HTTPS), not followed.
+inline constexpr const char* kRedirectRefused = "redirected to an address that is not HTTPS";
 
 }  // namespace net::transport

@@ -2,7 +2,10 @@
 // failed request, the lobby draws as the desktop's offscreen render does, consent and the
 // day's reward are saved in the browser and still there after a reload, a machine is entered
 // and spun by touch, a rewarded video plays from the local ad network, a second tab refuses
-// the save in use, and the remote configuration comes through the browser's fetch.
+// the save in use, a change reaches the browser's storage as the page is hidden or goes away,
+// the remote configuration comes through the browser's fetch, and the browser's fetch
+// refuses what the desktop refuses (redirects off HTTPS, answers over the size cap) in the
+// desktop's words.
 //
 // Run by scripts/web-test.sh: SLOTS_WEB_PAGE (the folder with slots.html), SLOTS_DESKTOP (the
 // desktop game, for reference renders and to read the saves the browser wrote), NODE_PATH
@@ -11,6 +14,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
@@ -24,6 +28,8 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'slots-web-'));
 
 let server, address, browser, page;
 const problems = [];  // page errors and failed requests, for every test
+const consoleLines = [];  // what the game wrote to the console
+const offLoopback = 'offloop.test';  // a host name that is not loopback to the game; the browser finds it on 127.0.0.1
 
 // Runs the desktop game's automation driver on `dataDir` and returns its answers.
 function drive(commands, dataDir, extra = []) {
@@ -124,13 +130,15 @@ before(async () => {
     server.once('exit', (code) => reject(new Error(`the page server ended (${code})`)));
   });
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required',
+    `--host-resolver-rules=MAP ${offLoopback} 127.0.0.1`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: process.env.SLOTS_CHROMIUM || '/usr/bin/chromium',
     userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')), args, headless: true });
   page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => consoleLines.push(m.text()));
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
   page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
 });
@@ -255,6 +263,50 @@ test('a second tab of the game refuses to play on the same save', async () => {
   assert.deepEqual(problems, []);
 });
 
+test('a change reaches the browser\'s storage as the page is hidden or goes away, and a reload keeps it', async () => {
+  // A file in the data folder that no save has written through yet, as the analytics log is
+  // appended: when the page is hidden it is in the storage before anything else reads it; a
+  // reload, which gives the page no time to wait for the storage, keeps it, idle or with a
+  // copy of the folder on its way.
+  await openGame('?seed=1');
+  await waitFrames(30);
+  await page.waitForFunction(() => !Module.slotsPersistRunning, { timeout: 10000 });
+  const inFolder = (name) => page.evaluate((n) => Module.FS.analyzePath('/slots-data/' + n).exists, name);
+
+  const hiddenStored = await page.evaluate(() => new Promise((resolve, reject) => {
+    Module.FS.writeFile('/slots-data/marker-hidden', 'kept');
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    // Read in the same moment: a transaction starts after those begun before it that write.
+    const request = IDBFS.dbs['/slots-data'].transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA')
+      .getKey('/slots-data/marker-hidden');
+    request.onsuccess = () => resolve(request.result !== undefined);
+    request.onerror = () => reject(request.error);
+  }));
+  await page.evaluate(() => {
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.ok(hiddenStored, 'a change was not in the storage as the page was hidden');
+
+  for (const [name, copying] of [['marker-reload', false], ['marker-reload-copying', true]]) {
+    await page.waitForFunction(() => !Module.slotsPersistRunning, { timeout: 10000 });
+    await page.evaluate((n, c) => {
+      if (c) Module.slotsPersist();
+      Module.FS.writeFile('/slots-data/' + n, 'kept');
+    }, name, copying);
+    await openGame('?seed=1');
+    assert.ok(await inFolder(name), `a change was lost across a reload${copying ? ' with a copy on its way' : ''}`);
+  }
+  assert.ok(await inFolder('marker-hidden'));
+
+  await page.evaluate(() => {
+    for (const n of ['marker-hidden', 'marker-reload', 'marker-reload-copying']) Module.FS.unlink('/slots-data/' + n);
+    Module.slotsPersist();
+  });
+  assert.deepEqual(problems, []);
+});
+
 test('the remote configuration comes through the browser\'s fetch', async () => {
   const folder = fs.mkdtempSync(path.join(scratch, 'remote-'));
   fs.writeFileSync(path.join(folder, 'remote.json'), JSON.stringify({ rate_dialog_delay: '77' }));
@@ -270,6 +322,62 @@ test('the remote configuration comes through the browser\'s fetch', async () => 
     assert.ok(files.some(([, text]) => text.includes('rate_dialog_delay') && text.includes('"77"')), JSON.stringify(files.map(([f, t]) => [f, t.slice(0, 300)])));
   } finally {
     remote.kill();
+  }
+  assert.deepEqual(problems, []);
+});
+
+test('the browser\'s fetch refuses what the desktop refuses, in the desktop\'s words', async () => {
+  // One server for both games: redirects to plain HTTP off loopback and on it (a redirect may
+  // lead to HTTPS only), and an answer one byte over the remote configuration's cap.
+  const seen = [];
+  const remote = http.createServer((req, res) => {
+    seen.push(req.headers.host + req.url);
+    const here = remote.address().port;
+    const headers = { 'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store' };
+    const to = { '/to-plain': `http://${offLoopback}:${here}/config.json`, '/to-loopback': `http://127.0.0.1:${here}/config.json` }[req.url];
+    if (to) {
+      res.writeHead(302, { ...headers, Location: to });
+      return res.end();
+    }
+    res.writeHead(200, { ...headers, 'Content-Type': 'application/json' });
+    res.end(req.url === '/big' ? `{"a":"${'x'.repeat((1 << 20) - 7)}"}` : '{"rate_dialog_delay":"9"}');
+  });
+  await new Promise((resolve) => remote.listen(0, '127.0.0.1', resolve));
+  const base = `http://127.0.0.1:${remote.address().port}`;
+  const failure = (lines) => lines.filter((l) => l.includes('Fetch failed')).map((l) => l.slice(l.indexOf('Fetch failed')));
+  const desktopFailure = (url) => new Promise((resolve, reject) => {
+    // Asynchronous: the server answers from this process.
+    const child = spawn(desktop, ['--automation', '--data-dir', fs.mkdtempSync(path.join(scratch, 'net-')), '--assets',
+      path.join(root, 'assets'), '--sounds', sounds, '--remote-config', url]);
+    let out = '';
+    child.stdout.on('data', (d) => { out += d; });
+    child.on('error', reject);
+    child.on('exit', (code) => {
+      if (code !== 0) return reject(new Error(`the desktop game ended with ${code}`));
+      resolve(failure(JSON.parse(out.trim().split('\n')[1]).lines));
+    });
+    child.stdin.end([{ cmd: 'settle' }, { cmd: 'log' }, { cmd: 'quit' }].map((c) => JSON.stringify(c)).join('\n') + '\n');
+  });
+  try {
+    const known = problems.length;
+    for (const route of ['/to-plain', '/to-loopback', '/big']) {
+      const expected = await desktopFailure(base + route);
+      assert.equal(expected.length, 1, `the desktop did not refuse ${route}`);
+      consoleLines.length = 0;
+      await openGame('?seed=1&remote-config=' + encodeURIComponent(base + route));
+      await page.waitForFunction(() => window.slotsFrames > 0, { timeout: 5000 });
+      const deadline = Date.now() + 15000;
+      while (!failure(consoleLines).length && Date.now() < deadline) await waitFrames(10);
+      assert.deepEqual(failure(consoleLines), expected, `the web game's refusal of ${route}`);
+    }
+    // The hop off loopback never left: the browser stopped it, as the desktop does.
+    assert.deepEqual(seen.filter((s) => s.startsWith(offLoopback)), []);
+    // The stopped hop and the transfers the game cut short are the only failed requests.
+    const refused = [`http://${offLoopback}:`, `${base}/config.json `, `${base}/big `];
+    assert.deepEqual(problems.splice(known).filter((p) => !refused.some((r) => p.startsWith(`request failed: ${r}`))), []);
+  } finally {
+    await openGame('?seed=1&remote-config=none');
+    remote.close();
   }
   assert.deepEqual(problems, []);
 });

@@ -184,6 +184,8 @@ Response Perform(const Request& request) {
         r.error = TooLong(options.maxBodyBytes);
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         r.error = TimedOut(options.timeoutSeconds);
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && r.status >= 300 && r.status < 400) {
+        r.error = kRedirectRefused;  // the first address's scheme is allowed: only a redirect leads off it
     } else if (code != CURLE_OK) {
         r.error = errorText[0] ? errorText : curl_easy_strerror(code);
     } else if (r.status >= 400) {

@@ -11,6 +11,11 @@
 // same limits as the desktop's apply here: a redirect may lead to HTTPS only, every request
 // has its timeout, a longer answer than allowed is a failure. Callbacks come on the main
 // thread (the only one), and are queued like the desktop's.
+//
+// fetch() follows redirects out of sight. The page's security policy (web/shell.html) stops a
+// hop to plain HTTP off loopback before it is sent; the browser then fails the fetch as it
+// fails a lost connection and tells the policy's refusal in an event of its own, just after.
+// A hop to plain HTTP on loopback is let through and refused here once it has answered.
 namespace net::transport {
 namespace {
 
@@ -54,6 +59,31 @@ EM_JS(void, slots_fetch_start, (int id, const char* url, const char* body, int b
         _free(p);
     };
     const text = (s) => new TextEncoder().encode(String(s));
+    // Addresses the page's policy refused, for the failed fetch to find.
+    const withoutFragment = (u) => { try { const x = new URL(u, location.href); x.hash = ""; return x.href; } catch (e) { return u; } };
+    if (!Module.slotsPolicyRefused) {
+        Module.slotsPolicyRefused = new Set();
+        Module.slotsPolicyWaiting = new Set();
+        document.addEventListener('securitypolicyviolation', (e) => {
+            if (e.effectiveDirective !== 'connect-src') return;
+            Module.slotsPolicyRefused.add(withoutFragment(e.blockedURI));
+            for (const wake of Module.slotsPolicyWaiting) wake();
+        });
+    }
+    const refusedByPolicy = (u) => new Promise((resolve) => {
+        const key = withoutFragment(u);
+        let timer = 0;
+        const check = () => {
+            if (!Module.slotsPolicyRefused.delete(key)) return false;
+            clearTimeout(timer);
+            Module.slotsPolicyWaiting.delete(check);
+            resolve(true);
+            return true;
+        };
+        if (check()) return;
+        Module.slotsPolicyWaiting.add(check);
+        timer = setTimeout(() => { Module.slotsPolicyWaiting.delete(check); resolve(false); }, 250);
+    });
     fetch(address, init).then(async (response) => {
         if (response.redirected && !response.url.startsWith('https:')) {
             controller.abort();
@@ -76,8 +106,16 @@ EM_JS(void, slots_fetch_start, (int id, const char* url, const char* body, int b
         let at = 0;
         for (const part of parts) { all.set(part, at); at += part.length; }
         done(0, response.status, all);
-    }).catch((error) => {
+    }).catch(async (error) => {
         if (Module.slotsFetches[id] === undefined && !timedOut) return;  // cut short: already answered
+        if (!timedOut && error && error.name === 'TypeError') {
+            clearTimeout(timer);
+            const refused = await refusedByPolicy(address);
+            if (Module.slotsFetches[id] === undefined) return;  // cut short meanwhile
+            // The first address is one the policy lets through (Http's rules came first), so
+            // a refusal is a redirect's; "[::1]" alone the policy cannot name.
+            if (refused) return address.startsWith('http://[') ? done(1, 0, text("the page's security policy refused the request")) : done(4, 0, null);
+        }
         done(timedOut ? 2 : 1, 0, timedOut ? null : text(error && error.message ? error.message : error));
     });
 });
@@ -111,7 +149,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slots_fetch_done(int id, int kind, int stat
             r.error = TooLong(t.options.maxBodyBytes);
             break;
         case 4:
-            r.error = "redirected to an address that is not HTTPS";
+            r.error = kRedirectRefused;
             break;
         default:
             r.error = data.empty() ? "the request failed" : data;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/net/Http.h"
+#include "platform/net/Transport.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/StepUntil.h"
@@ -138,9 +139,16 @@ TEST_F(HttpTest, FailuresAreErrorsNotSuccesses) {
     server.Answer(500, "");
     EXPECT_FALSE(Fetch(server.Url("/x"))->ok);
 
-    // A redirect may lead to HTTPS only.
-    server.Answer(302, "", "Location: " + server.Url("/plain") + "\r\n");
-    EXPECT_FALSE(Fetch(server.Url("/x"))->ok);
+    // A redirect may lead to HTTPS only, loopback or not; it is not followed, and the error
+    // says why in the words the browser's transport uses too.
+    for (const std::string& to : {server.Url("/plain"), std::string("http://example.com/plain")}) {
+        server.Answer(302, "", "Location: " + to + "\r\n");
+        const auto before = server.Targets().size();
+        auto redirected = Fetch(server.Url("/x"));
+        EXPECT_FALSE(redirected->ok);
+        EXPECT_EQ(redirected->error, net::transport::kRedirectRefused) << to;
+        EXPECT_EQ(server.Targets().size(), before + 1) << "the redirect to " << to << " was followed";
+    }
 
     // HTTPS against a server that does not speak TLS fails; it never falls back.
     server.Answer(200, "plain");
