@@ -328,7 +328,8 @@ test('the remote configuration comes through the browser\'s fetch', async () => 
 
 test('the browser\'s fetch refuses what the desktop refuses, in the desktop\'s words', async () => {
   // One server for both games: redirects to plain HTTP off loopback and on it (a redirect may
-  // lead to HTTPS only), and an answer one byte over the remote configuration's cap.
+  // lead to HTTPS only), an answer one byte over the remote configuration's cap, and one that
+  // stops after its headers (the remote configuration gives up after 10 s).
   const seen = [];
   const remote = http.createServer((req, res) => {
     seen.push(req.headers.host + req.url);
@@ -338,6 +339,10 @@ test('the browser\'s fetch refuses what the desktop refuses, in the desktop\'s w
     if (to) {
       res.writeHead(302, { ...headers, Location: to });
       return res.end();
+    }
+    if (req.url === '/stall') {
+      res.writeHead(200, { ...headers, 'Content-Type': 'application/json' });
+      return res.write('{"rate_dialog_delay":');
     }
     res.writeHead(200, { ...headers, 'Content-Type': 'application/json' });
     res.end(req.url === '/big' ? `{"a":"${'x'.repeat((1 << 20) - 7)}"}` : '{"rate_dialog_delay":"9"}');
@@ -356,28 +361,30 @@ test('the browser\'s fetch refuses what the desktop refuses, in the desktop\'s w
       if (code !== 0) return reject(new Error(`the desktop game ended with ${code}`));
       resolve(failure(JSON.parse(out.trim().split('\n')[1]).lines));
     });
-    child.stdin.end([{ cmd: 'settle' }, { cmd: 'log' }, { cmd: 'quit' }].map((c) => JSON.stringify(c)).join('\n') + '\n');
+    child.stdin.end([{ cmd: 'settle', timeout: 60 }, { cmd: 'log' }, { cmd: 'quit' }].map((c) => JSON.stringify(c)).join('\n') + '\n');
   });
   try {
     const known = problems.length;
-    for (const route of ['/to-plain', '/to-loopback', '/big']) {
-      const expected = await desktopFailure(base + route);
-      assert.equal(expected.length, 1, `the desktop did not refuse ${route}`);
+    for (const route of ['/to-plain', '/to-loopback', '/big', '/stall']) {
+      const desktopSays = desktopFailure(base + route);  // meanwhile, the browser
       consoleLines.length = 0;
       await openGame('?seed=1&remote-config=' + encodeURIComponent(base + route));
       await page.waitForFunction(() => window.slotsFrames > 0, { timeout: 5000 });
-      const deadline = Date.now() + 15000;
+      const deadline = Date.now() + 20000;
       while (!failure(consoleLines).length && Date.now() < deadline) await waitFrames(10);
+      const expected = await desktopSays;
+      assert.equal(expected.length, 1, `the desktop did not refuse ${route}`);
       assert.deepEqual(failure(consoleLines), expected, `the web game's refusal of ${route}`);
     }
     // The hop off loopback never left: the browser stopped it, as the desktop does.
     assert.deepEqual(seen.filter((s) => s.startsWith(offLoopback)), []);
     // The stopped hop and the transfers the game cut short are the only failed requests.
-    const refused = [`http://${offLoopback}:`, `${base}/config.json `, `${base}/big `];
+    const refused = [`http://${offLoopback}:`, `${base}/config.json `, `${base}/big `, `${base}/stall `];
     assert.deepEqual(problems.splice(known).filter((p) => !refused.some((r) => p.startsWith(`request failed: ${r}`))), []);
   } finally {
     await openGame('?seed=1&remote-config=none');
     remote.close();
+    remote.closeAllConnections();
   }
   assert.deepEqual(problems, []);
 });
