@@ -67,7 +67,8 @@ Module['preRun'].push(function () {
 
 // Writes the data folder through to the browser's storage: one copy at a time, one more
 // after it when saves came meanwhile. `slotsPersisted` counts the finished copies and
-// `slotsPersistRunning` tells whether one is on its way.
+// `slotsPersistRunning` tells whether one is on its way. Nothing is written before the saved
+// game has been read: a copy of the folder still empty would delete the save.
 //
 // As the page is hidden or goes away (a reload, a closed tab) there is no time for such a
 // copy: it reads the storage before it writes, and a page that is unloading gets no answer.
@@ -80,9 +81,11 @@ Module['preRun'].push(function () {
   Module['slotsPersistRunning'] = false;
   Module['slotsLocalFiles'] = function () {
     var files = null;
-    IDBFS.getLocalSet(FS.lookupPath('/slots-data').node.mount, function (error, local) {
-      if (!error) files = local.entries;
-    });
+    try {
+      IDBFS.getLocalSet(FS.lookupPath('/slots-data').node.mount, function (error, local) {
+        if (!error) files = local.entries;
+      });
+    } catch (e) {}  // not mounted yet
     return files;
   };
   Module['slotsStorageHolds'] = function (files) {
@@ -91,7 +94,7 @@ Module['preRun'].push(function () {
     Object.keys(files).forEach(function (path) { stored[path] = files[path]['timestamp'].getTime(); });
   };
   Module['slotsPersist'] = function () {
-    if (Module['slotsSaveHeldElsewhere'] || typeof FS === 'undefined') return;
+    if (Module['slotsSaveHeldElsewhere'] || !stored) return;
     if (Module['slotsPersistRunning']) {
       again = true;
       return;

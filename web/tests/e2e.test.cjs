@@ -267,7 +267,7 @@ test('a change reaches the browser\'s storage as the page is hidden or goes away
   // A file in the data folder that no save has written through yet, as the analytics log is
   // appended: when the page is hidden it is in the storage before anything else reads it; a
   // reload, which gives the page no time to wait for the storage, keeps it, idle or with a
-  // copy of the folder on its way.
+  // copy of the folder on its way; and a page hidden as it starts leaves the save alone.
   await openGame('?seed=1');
   await waitFrames(30);
   await page.waitForFunction(() => !Module.slotsPersistRunning, { timeout: 10000 });
@@ -299,6 +299,25 @@ test('a change reaches the browser\'s storage as the page is hidden or goes away
     assert.ok(await inFolder(name), `a change was lost across a reload${copying ? ' with a copy on its way' : ''}`);
   }
   assert.ok(await inFolder('marker-hidden'));
+
+  // Hidden while the saved game is still being read: nothing is written over it.
+  const files = () => page.evaluate(() => Module.FS.readdir('/slots-data').sort());
+  const before = await files();
+  const hook = await page.evaluateOnNewDocument(() => {
+    const request = navigator.locks.request.bind(navigator.locks);
+    navigator.locks.request = (...args) => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.visibilityState;
+      return new Promise((resolve) => setTimeout(resolve, 300)).then(() => request(...args));
+    };
+  });
+  try {
+    await openGame('?seed=1');
+  } finally {
+    await page.removeScriptToEvaluateOnNewDocument(hook.identifier);
+  }
+  assert.deepEqual(await files(), before, 'the save was written over while it was read');
 
   await page.evaluate(() => {
     for (const n of ['marker-hidden', 'marker-reload', 'marker-reload-copying']) Module.FS.unlink('/slots-data/' + n);
