@@ -19,7 +19,7 @@ puppeteer_version=23.11.1  # the last line that runs on Debian's Node 18 and 20
 modules="${XDG_CACHE_HOME:-$HOME/.cache}/slots/web/npm/puppeteer-core-$puppeteer_version"
 if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
   mkdir -p "$modules" && echo '{"private":true}' >"$modules/package.json"
-  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$modules" --no-audit --no-fund --silent "puppeteer-core@$puppeteer_version"
+  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$modules" --no-audit --no-fund --loglevel=error "puppeteer-core@$puppeteer_version" >&2
 fi
 page="$(scripts/web.sh --build-only | tail -1)"
 SLOTS_WEB_PAGE="$page" NODE_PATH="$modules/node_modules" node --test web/tests/
