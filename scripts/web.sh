@@ -36,14 +36,18 @@ cache="${XDG_CACHE_HOME:-$HOME/.cache}/slots/web"
 dir="${SLOTS_WEB_BUILD_DIR:-build-web}"
 mkdir -p "$dir"
 
-# The sounds are synthesised by the desktop's generator, built here on its own.
-sounds="$PWD/$dir/sounds"
+# The sounds are synthesised by the desktop's generator, built here on its own, in its compact
+# form (the effects as IMA ADPCM too: a quarter of the bytes to download), checked once written.
+sounds="$PWD/$dir/sounds-compact"
 if [ ! -x "$dir/soundgen" ] || [ tools/soundgen/soundgen.cpp -nt "$dir/soundgen" ]; then
   mkdir -p "$dir"
   g++ -std=c++20 -O2 -o "$dir/soundgen" tools/soundgen/soundgen.cpp
   rm -rf "$sounds"
 fi
-[ -d "$sounds" ] || "$dir/soundgen" --out "$sounds" >&2
+if [ ! -d "$sounds" ]; then
+  "$dir/soundgen" --compact --out "$sounds.tmp" --check "$sounds.tmp" >"$dir/soundgen.log" || { cat "$dir/soundgen.log" >&2; exit 1; }
+  mv "$sounds.tmp" "$sounds"
+fi
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
