@@ -476,7 +476,7 @@ constexpr int kAdpcmBlockSamples = (kAdpcmBlockBytes - 4) * 2 + 1;  // 1017
 // every effect, each a whole number of 10 ms long, fills whole blocks: a loop keeps its exact
 // length (decoders drop a shorter last block) and needs no padding.
 constexpr int kEffectBlockBytes = 224;
-constexpr int kEffectBlockSamples = (kEffectBlockBytes - 4) * 2 + 1;  // 441
+static_assert((kEffectBlockBytes - 4) * 2 + 1 == kEffectRate / 100);
 
 // Sets the synthesis rate for the life of a loop's making.
 class RateScope {
