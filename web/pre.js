@@ -47,9 +47,13 @@ Module['preRun'].push(function () {
       return;
     }
     FS.syncfs(true, function (error) {
-      if (error) err('slots: cannot read the saved game from the browser storage: ' + error);
-      else Module['slotsStorageHolds'](Module['slotsLocalFiles']());
-      removeRunDependency('slots-data');
+      if (error) {
+        err('slots: cannot read the saved game from the browser storage: ' + error);
+        removeRunDependency('slots-data');
+        return;
+      }
+      Module['slotsStorageHolds'](Module['slotsLocalFiles']());
+      Module['slotsReadHidden'](function () { removeRunDependency('slots-data'); });
     });
   };
   // One tab per save: the first holds the lock for as long as it lives; a later tab finds it
@@ -72,11 +76,16 @@ Module['preRun'].push(function () {
 //
 // As the page is hidden or goes away (a reload, a closed tab) there is no time for such a
 // copy: it reads the storage before it writes, and a page that is unloading gets no answer.
-// So the files changed since the last copy are written there and then, in one transaction
-// issued before the handler returns, which the browser carries out after the page is gone.
+// So the files changed since the last copy are written there and then to a second store of
+// their own ("slots-data-hidden"), in one transaction that nothing else can hold up, which
+// the browser carries out after the page is gone. The next start lays them over the save
+// where they are newer, copies the folder, and empties that store.
 (function () {
   var again = false;
   var stored = null;  // what the browser's storage holds, as far as this page knows: path -> mtime
+  var hidden = null;  // the connection to the second store, once the save has been read
+  var hides = 0;      // writes to the second store, so that a copy made after them empties it
+  var HIDDEN_DB = 'slots-data-hidden', STORE = 'FILE_DATA';
   Module['slotsPersisted'] = 0;
   Module['slotsPersistRunning'] = false;
   Module['slotsLocalFiles'] = function () {
@@ -93,6 +102,49 @@ Module['preRun'].push(function () {
     stored = {};
     Object.keys(files).forEach(function (path) { stored[path] = files[path]['timestamp'].getTime(); });
   };
+  var mtime = function (path) {
+    try { return FS.stat(path).mtime.getTime(); } catch (e) { return null; }
+  };
+  // Opens the second store and lays what it holds over the folder just read, where newer.
+  Module['slotsReadHidden'] = function (done) {
+    var request;
+    try {
+      request = IDBFS.indexedDB().open(HIDDEN_DB, 1);
+    } catch (e) {
+      return done();
+    }
+    request.onupgradeneeded = function () { request.result.createObjectStore(STORE); };
+    request.onerror = function (e) { e.preventDefault(); done(); };
+    request.onsuccess = function () {
+      var db = request.result;
+      var read = db.transaction([STORE], 'readonly').objectStore(STORE);
+      var keys = read.getAllKeys(), values = read.getAll();
+      values.onsuccess = function () {
+        var laid = 0;
+        keys.result.forEach(function (path, i) {
+          var entry = values.result[i], ts = entry['timestamp'].getTime(), now = mtime(path);
+          try {
+            if (entry['gone']) {
+              if (now !== null && now <= ts) { FS.unlink(path); laid++; }
+            } else if (now === null || now < ts) {
+              IDBFS.storeLocalEntry(path, entry, function () {});
+              laid++;
+            }
+          } catch (e) {
+            err('slots: cannot lay a file written on hide over the save: ' + path + ': ' + e);
+          }
+        });
+        hidden = db;
+        if (keys.result.length) {
+          hides++;  // emptied by the next copy
+          if (laid) setTimeout(Module['slotsPersist'], 0);
+          else Module['slotsPersist']();
+        }
+        done();
+      };
+      values.onerror = function (e) { e.preventDefault(); hidden = db; done(); };
+    };
+  };
   Module['slotsPersist'] = function () {
     if (Module['slotsSaveHeldElsewhere'] || !stored) return;
     if (Module['slotsPersistRunning']) {
@@ -101,12 +153,17 @@ Module['preRun'].push(function () {
     }
     Module['slotsPersistRunning'] = true;
     var copied = Module['slotsLocalFiles']();  // what this copy takes, or newer
+    var hidesBefore = hides;
     FS.syncfs(false, function (error) {
       Module['slotsPersistRunning'] = false;
       if (error) err('slots: cannot write the saved game to the browser storage: ' + error);
       else {
         Module['slotsPersisted']++;
         Module['slotsStorageHolds'](copied);
+        // What the second store held is in the save now, unless a hide came meanwhile.
+        if (hides && hides === hidesBefore && hidden) {
+          try { hidden.transaction([STORE], 'readwrite').objectStore(STORE).clear(); hides = 0; } catch (e) {}
+        }
       }
       if (again) {
         again = false;
@@ -115,8 +172,7 @@ Module['preRun'].push(function () {
     });
   };
   var writeNow = function () {
-    var db = IDBFS.dbs['/slots-data'];
-    if (Module['slotsSaveHeldElsewhere'] || !db || !stored) return;
+    if (Module['slotsSaveHeldElsewhere'] || !hidden || !stored) return;
     var local = Module['slotsLocalFiles']();
     if (!local) return;
     var changed = Object.keys(local).filter(function (path) {
@@ -125,8 +181,8 @@ Module['preRun'].push(function () {
     var gone = Object.keys(stored).filter(function (path) { return !local[path]; });
     if (!changed.length && !gone.length) return;
     try {
-      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var transaction = hidden.transaction([STORE], 'readwrite');
+      var store = transaction.objectStore(STORE);
       transaction.onerror = function (e) {
         err('slots: cannot write the saved game to the browser storage: ' + transaction.error);
         e.preventDefault();
@@ -134,16 +190,17 @@ Module['preRun'].push(function () {
       changed.forEach(function (path) {
         IDBFS.loadLocalEntry(path, function (error, entry) { if (!error) store.put(entry, path); });
       });
-      gone.forEach(function (path) { store['delete'](path); });
+      var now = new Date();
+      gone.forEach(function (path) { store.put({ 'timestamp': now, 'gone': true }, path); });
       if (transaction.commit) transaction.commit();  // at once: the page may not see another task
-      Module['slotsStorageHolds'](local);
+      hides++;
     } catch (e) {
       err('slots: cannot write the saved game to the browser storage: ' + e);
     }
   };
-  var onHide = function (hidden) {
-    if (Module['_slots_page_visibility'] && runtimeInitialized) Module['_slots_page_visibility'](hidden ? 1 : 0);
-    if (!hidden) return;
+  var onHide = function (isHidden) {
+    if (Module['_slots_page_visibility'] && runtimeInitialized) Module['_slots_page_visibility'](isHidden ? 1 : 0);
+    if (!isHidden) return;
     writeNow();
     Module['slotsPersist']();  // and a whole copy, should the page live on
   };

@@ -273,15 +273,24 @@ test('a change reaches the browser\'s storage as the page is hidden or goes away
   await page.waitForFunction(() => !Module.slotsPersistRunning, { timeout: 10000 });
   const inFolder = (name) => page.evaluate((n) => Module.FS.analyzePath('/slots-data/' + n).exists, name);
 
+  // Hidden: the change is in the page's store for what is written on hide before anything
+  // else reads it (a transaction starts after those begun before it that write).
   const hiddenStored = await page.evaluate(() => new Promise((resolve, reject) => {
     Module.FS.writeFile('/slots-data/marker-hidden', 'kept');
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
-    // Read in the same moment: a transaction starts after those begun before it that write.
-    const request = IDBFS.dbs['/slots-data'].transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA')
-      .getKey('/slots-data/marker-hidden');
-    request.onsuccess = () => resolve(request.result !== undefined);
-    request.onerror = () => reject(request.error);
+    const open = indexedDB.open('slots-data-hidden');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      try {
+        const request = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA')
+          .getKey('/slots-data/marker-hidden');
+        request.onsuccess = () => { open.result.close(); resolve(request.result !== undefined); };
+        request.onerror = () => reject(request.error);
+      } catch (e) {
+        resolve(false);  // no such store
+      }
+    };
   }));
   await page.evaluate(() => {
     delete document.visibilityState;
