@@ -179,8 +179,6 @@ void Renderer::Impl::DropLayer() {
     previous.Reset();
     baseCount = 0;
     baseList.Reset();
-    heldNow = heldBefore = SIZE_MAX;
-    heldFrames = 0;
 }
 
 void Renderer::Impl::AddDamage(const SDL_Rect& r) {
@@ -316,29 +314,19 @@ void Renderer::Impl::SubmitFrame() {
         return;
     }
     const std::size_t n = list.cmds.size();
-    // The baseLayer: kept while the frame starts with its calls. It grows to the start of the
-    // frame that stayed the same over the recent frames, and only on a frame that draws
-    // something: a frame with nothing changed needs no base, and growing it over a call that
-    // changes every few frames (a flashing symbol) would have it drawn again from the
-    // background up each time the call changes.
+    // The baseLayer: kept while the frame starts with its calls, grown while more of them stay,
+    // but only on a frame that draws something: a frame with nothing changed needs no base, and
+    // growing it there over a call that changes every few frames (a flashing symbol) would have
+    // it drawn again from the background up each time the call changes.
     if (baseCount > 0 && list.CommonPrefix(baseList, baseCount) != baseCount) baseCount = 0;
     const std::size_t stable = layerValid ? list.CommonPrefix(previous, n) : 0;
-    if (layerValid && list.SameBase(previous)) {
-        heldNow = std::min(heldNow, stable);
-        if (++heldFrames == kHeldWindow) {
-            heldBefore = heldNow;
-            heldNow = SIZE_MAX;
-            heldFrames = 0;
-        }
-    }
-    const std::size_t held = std::min({stable, heldNow, heldBefore});
     const bool partial = FindDamage();
     const bool drawsSomething = !partial || !damage.empty();
-    if (drawsSomething && held > baseCount && DrawInto(baseLayer)) {
+    if (drawsSomething && stable > baseCount && DrawInto(baseLayer)) {
         if (baseCount == 0) ClearBase(list);
-        Submit(list, baseCount, held, nullptr);
-        baseList.AssignPrefix(list, held);
-        baseCount = held;
+        Submit(list, baseCount, stable, nullptr);
+        baseList.AssignPrefix(list, stable);
+        baseCount = stable;
     }
     const std::size_t from = baseCount;
     if (partial) CloseDamage(from);
