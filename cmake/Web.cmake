@@ -1,10 +1,12 @@
 # The browser build: the game compiled to WebAssembly by emscripten. SDL2, SDL2_image,
 # SDL2_ttf, SDL2_mixer and freetype come from scripts/web-deps.sh (Debian's sources built
 # for the web), found through CMAKE_PREFIX_PATH. Tests, benchmarks and the build-time tools
-# are the desktop's; the sounds come from a desktop build of the generator (SLOTS_WEB_SOUNDS).
+# are the desktop's; the sounds come from a desktop build of the generator (SLOTS_WEB_SOUNDS),
+# the fonts from web/subset-fonts.py (SLOTS_WEB_FONTS), both made by scripts/web.sh.
 set(SLOTS_TESTS OFF CACHE BOOL "" FORCE)
 set(SLOTS_BENCH OFF CACHE BOOL "" FORCE)
 set(SLOTS_WEB_SOUNDS "" CACHE PATH "Folder of the generated sounds (<name>.wav) to package")
+set(SLOTS_WEB_FONTS "" CACHE PATH "Folder of the cut-down DejaVu fonts to package (web/subset-fonts.py)")
 
 # The game throws and catches (bad game data, a frame's guard): keep C++ exceptions on.
 add_compile_options(-fexceptions)

@@ -1,5 +1,6 @@
 # The game as a web page: slots.html (from web/shell.html), slots.js, slots.wasm and
-# slots.data (the assets, the sounds and the two DejaVu fonts, at the paths the game reads).
+# slots.data (the assets, the sounds and the two DejaVu fonts, at the paths the game reads; the
+# fonts cut down to the characters the game shows).
 set_target_properties(slots PROPERTIES SUFFIX ".html")
 set(fonts /usr/share/fonts/truetype/dejavu)
 target_link_options(slots PRIVATE
@@ -24,7 +25,8 @@ target_link_options(slots PRIVATE
   "SHELL:--exclude-file *.md"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/slots/assets"
   "SHELL:--preload-file ${SLOTS_WEB_SOUNDS}@/slots/sounds"
-  "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${SLOTS_WEB_FONTS}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${SLOTS_WEB_FONTS}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
 set_property(TARGET slots APPEND PROPERTY LINK_DEPENDS
-  ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/pre.js)
+  ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/pre.js
+  ${SLOTS_WEB_FONTS}/DejaVuSans.ttf ${SLOTS_WEB_FONTS}/DejaVuSans-Bold.ttf)

@@ -4,6 +4,9 @@
 //   soundgen --out DIR      write every sound to DIR/<name>.wav
 //   soundgen --check DIR    read DIR/<name>.wav back: header, length, peak, loop seam, and that
 //                           the file equals a fresh synthesis; prints duration and peak per file
+//   --compact               (with either) the effects as 4-bit IMA ADPCM at 44.1 kHz too, a
+//                           quarter of their size: the browser's set, where every byte is a
+//                           download
 //
 // Everything is computed from fixed seeds, so every run writes the same bytes.
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -468,6 +472,12 @@ Buffer Anticipation() {
 constexpr int kAdpcmBlockBytes = 512;
 constexpr int kAdpcmBlockSamples = (kAdpcmBlockBytes - 4) * 2 + 1;  // 1017
 
+// Compact effects (--compact) are IMA ADPCM in blocks of 441 samples, 10 ms at 44.1 kHz, so
+// every effect, each a whole number of 10 ms long, fills whole blocks: a loop keeps its exact
+// length (decoders drop a shorter last block) and needs no padding.
+constexpr int kEffectBlockBytes = 224;
+static_assert((kEffectBlockBytes - 4) * 2 + 1 == kEffectRate / 100);
+
 // Sets the synthesis rate for the life of a loop's making.
 class RateScope {
 public:
@@ -783,11 +793,26 @@ struct ImaState {
     }
 };
 
+// The layout of an IMA ADPCM sound: its rate and block size.
+struct AdpcmLayout {
+    int rate;
+    int blockBytes;
+    int blockSamples() const { return (blockBytes - 4) * 2 + 1; }
+};
+
 // A mono IMA ADPCM WAV ("fmt " with the samples per block, "fact" with the length, "data").
-// The samples must fill whole blocks.
-std::vector<std::uint8_t> EncodeAdpcmWav(const std::vector<std::int16_t>& pcm) {
-    const std::size_t blocks = pcm.size() / kAdpcmBlockSamples;
-    const auto dataBytes = static_cast<std::uint32_t>(blocks * kAdpcmBlockBytes);
+// The samples must fill whole blocks; a one-shot that does not is padded with silence.
+std::vector<std::uint8_t> EncodeAdpcmWav(std::vector<std::int16_t> pcm, AdpcmLayout layout, bool loop) {
+    const auto blockSamples = static_cast<std::size_t>(layout.blockSamples());
+    if (const std::size_t rest = pcm.size() % blockSamples; rest != 0) {
+        if (loop) {
+            std::fprintf(stderr, "soundgen: a loop of %zu samples is not whole ADPCM blocks\n", pcm.size());
+            std::exit(1);
+        }
+        pcm.resize(pcm.size() + blockSamples - rest, 0);
+    }
+    const std::size_t blocks = pcm.size() / blockSamples;
+    const auto dataBytes = static_cast<std::uint32_t>(blocks * static_cast<std::size_t>(layout.blockBytes));
     std::vector<std::uint8_t> out;
     out.reserve(60 + dataBytes);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -796,26 +821,26 @@ std::vector<std::uint8_t> EncodeAdpcmWav(const std::vector<std::int16_t>& pcm) {
     PutU32(out, 20);
     PutU16(out, 0x11);  // IMA ADPCM
     PutU16(out, 1);     // mono
-    PutU32(out, kMusicRate);
-    PutU32(out, kMusicRate * kAdpcmBlockBytes / kAdpcmBlockSamples);  // bytes per second
-    PutU16(out, kAdpcmBlockBytes);
+    PutU32(out, static_cast<std::uint32_t>(layout.rate));
+    PutU32(out, static_cast<std::uint32_t>(layout.rate * layout.blockBytes / layout.blockSamples()));  // bytes per second
+    PutU16(out, static_cast<std::uint16_t>(layout.blockBytes));
     PutU16(out, 4);  // bits per sample
     PutU16(out, 2);  // extra format bytes
-    PutU16(out, kAdpcmBlockSamples);
+    PutU16(out, static_cast<std::uint16_t>(blockSamples));
     out.insert(out.end(), {'f', 'a', 'c', 't'});
     PutU32(out, 4);
-    PutU32(out, static_cast<std::uint32_t>(blocks * kAdpcmBlockSamples));
+    PutU32(out, static_cast<std::uint32_t>(pcm.size()));
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     PutU32(out, dataBytes);
     ImaState state;
     for (std::size_t b = 0; b < blocks; ++b) {
-        const std::int16_t* in = pcm.data() + b * kAdpcmBlockSamples;
+        const std::int16_t* in = pcm.data() + b * blockSamples;
         // The header carries the block's first sample exactly and the step index so far.
         state.predicted = in[0];
         PutU16(out, static_cast<std::uint16_t>(in[0]));
         out.push_back(static_cast<std::uint8_t>(state.index));
         out.push_back(0);
-        for (int i = 1; i < kAdpcmBlockSamples; i += 2) {
+        for (std::size_t i = 1; i < blockSamples; i += 2) {
             const int low = state.Encode(in[i]);
             state.Apply(low);
             const int high = state.Encode(in[i + 1]);
@@ -827,15 +852,16 @@ std::vector<std::uint8_t> EncodeAdpcmWav(const std::vector<std::int16_t>& pcm) {
 }
 
 // The samples of a file EncodeAdpcmWav wrote (its data starts at byte 60).
-std::vector<int> DecodeAdpcm(const std::vector<std::uint8_t>& bytes, std::uint32_t dataBytes) {
+std::vector<int> DecodeAdpcm(const std::vector<std::uint8_t>& bytes, std::uint32_t dataBytes, AdpcmLayout layout) {
+    const auto blockBytes = static_cast<std::size_t>(layout.blockBytes);
     std::vector<int> pcm;
-    pcm.reserve(dataBytes / kAdpcmBlockBytes * kAdpcmBlockSamples);
-    for (std::size_t block = 60; block + kAdpcmBlockBytes <= 60 + static_cast<std::size_t>(dataBytes); block += kAdpcmBlockBytes) {
+    pcm.reserve(dataBytes / blockBytes * static_cast<std::size_t>(layout.blockSamples()));
+    for (std::size_t block = 60; block + blockBytes <= 60 + static_cast<std::size_t>(dataBytes); block += blockBytes) {
         ImaState state;
         state.predicted = static_cast<std::int16_t>(GetU16(bytes, block));
         state.index = std::min<int>(bytes[block + 2], 88);
         pcm.push_back(state.predicted);
-        for (std::size_t i = block + 4; i < block + kAdpcmBlockBytes; ++i) {
+        for (std::size_t i = block + 4; i < block + blockBytes; ++i) {
             state.Apply(bytes[i] & 0x0F);
             pcm.push_back(state.predicted);
             state.Apply(bytes[i] >> 4);
@@ -845,9 +871,17 @@ std::vector<int> DecodeAdpcm(const std::vector<std::uint8_t>& bytes, std::uint32
     return pcm;
 }
 
+// With --compact the effects are stored as ADPCM too, at their own rate.
+bool gCompact = false;
+
+bool IsAdpcm(const SoundDef& s) { return gCompact || s.format == Format::ImaAdpcm; }
+AdpcmLayout LayoutOf(const SoundDef& s) {
+    return s.format == Format::ImaAdpcm ? AdpcmLayout{kMusicRate, kAdpcmBlockBytes} : AdpcmLayout{kEffectRate, kEffectBlockBytes};
+}
+
 std::vector<std::uint8_t> Encode(const SoundDef& s) {
-    const auto pcm = ToPcm(s.make());
-    return s.format == Format::ImaAdpcm ? EncodeAdpcmWav(pcm) : EncodeWav(pcm);
+    auto pcm = ToPcm(s.make());
+    return IsAdpcm(s) ? EncodeAdpcmWav(std::move(pcm), LayoutOf(s), s.loop) : EncodeWav(pcm);
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -897,20 +931,24 @@ std::string ReadPcm16(const std::vector<std::uint8_t>& bytes, std::vector<int>& 
     return {};
 }
 
-// The header of a music loop; fills `pcm` with the decoded samples.
-std::string ReadAdpcm(const std::vector<std::uint8_t>& bytes, std::vector<int>& pcm, int& rate) {
+// The header of an IMA ADPCM sound (a music loop, or a compact effect); fills `pcm` with the
+// decoded samples.
+std::string ReadAdpcm(const std::vector<std::uint8_t>& bytes, AdpcmLayout layout, std::vector<int>& pcm, int& rate) {
     if (bytes.size() < 60) return "shorter than an ADPCM WAV header";
     if (std::memcmp(bytes.data() + 12, "fmt ", 4) != 0 || GetU32(bytes, 16) != 20) return "no 20-byte fmt chunk";
-    if (GetU16(bytes, 20) != 0x11 || GetU16(bytes, 22) != 1 || GetU32(bytes, 24) != kMusicRate ||
-        GetU16(bytes, 32) != kAdpcmBlockBytes || GetU16(bytes, 34) != 4 || GetU16(bytes, 38) != kAdpcmBlockSamples)
-        return "not 4-bit mono 22050 Hz IMA ADPCM in 512-byte blocks";
+    if (GetU16(bytes, 20) != 0x11 || GetU16(bytes, 22) != 1 || GetU32(bytes, 24) != static_cast<std::uint32_t>(layout.rate) ||
+        GetU16(bytes, 32) != layout.blockBytes || GetU16(bytes, 34) != 4 || GetU16(bytes, 38) != layout.blockSamples())
+        return "not 4-bit mono " + std::to_string(layout.rate) + " Hz IMA ADPCM in " + std::to_string(layout.blockBytes) +
+               "-byte blocks";
     if (std::memcmp(bytes.data() + 40, "fact", 4) != 0 || std::memcmp(bytes.data() + 52, "data", 4) != 0)
         return "no fact and data chunks";
     const std::uint32_t dataBytes = GetU32(bytes, 56);
-    if (dataBytes != bytes.size() - 60 || dataBytes % kAdpcmBlockBytes != 0) return "data is not whole blocks of the file";
-    if (GetU32(bytes, 48) != dataBytes / kAdpcmBlockBytes * kAdpcmBlockSamples) return "fact length does not match the data";
-    pcm = DecodeAdpcm(bytes, dataBytes);
-    rate = kMusicRate;
+    const auto blockBytes = static_cast<std::uint32_t>(layout.blockBytes);
+    if (dataBytes != bytes.size() - 60 || dataBytes % blockBytes != 0) return "data is not whole blocks of the file";
+    if (GetU32(bytes, 48) != dataBytes / blockBytes * static_cast<std::uint32_t>(layout.blockSamples()))
+        return "fact length does not match the data";
+    pcm = DecodeAdpcm(bytes, dataBytes, layout);
+    rate = layout.rate;
     return {};
 }
 
@@ -921,8 +959,7 @@ std::string CheckOne(const SoundDef& s, const std::vector<std::uint8_t>& bytes, 
     if (GetU32(bytes, 4) != bytes.size() - 8) return "RIFF size does not match the file";
     std::vector<int> pcm;
     int rate = 0;
-    const std::string format =
-        s.format == Format::ImaAdpcm ? ReadAdpcm(bytes, pcm, rate) : ReadPcm16(bytes, pcm, rate);
+    const std::string format = IsAdpcm(s) ? ReadAdpcm(bytes, LayoutOf(s), pcm, rate) : ReadPcm16(bytes, pcm, rate);
     if (!format.empty()) return format;
     if (bytes.size() > kMaxFileBytes) return "larger than 200 KB";
 
@@ -945,8 +982,8 @@ std::string CheckOne(const SoundDef& s, const std::vector<std::uint8_t>& bytes, 
     if (s.loop) {
         // Going from the last sample back to the first must look like any other step of the sound.
         if (std::abs(pcm.front() - pcm.back()) > std::max(3.0 * rmsStep, 328.0)) return "clicks at the loop point";
-        if (s.format == Format::ImaAdpcm) {
-            // A long loop is judged by its own sound around the seam: the step from the last
+        if (IsAdpcm(s)) {
+            // An ADPCM loop is judged by its own sound around the seam: the step from the last
             // sample to the first may be no larger than the steps within 10 ms either side.
             const std::size_t n = static_cast<std::size_t>(rate / 100);
             double local = 0.0;
@@ -982,7 +1019,7 @@ int CheckAll(const std::filesystem::path& dir) {
 }
 
 void Usage() {
-    std::fprintf(stderr, "usage: soundgen [--out DIR] [--check DIR]\n");
+    std::fprintf(stderr, "usage: soundgen [--compact] [--out DIR] [--check DIR]\n");
 }
 
 }  // namespace
@@ -992,7 +1029,9 @@ int main(int argc, char** argv) {
     std::string checkDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--check") && i + 1 < argc) {
+        if (arg == "--compact") {
+            gCompact = true;
+        } else if ((arg == "--out" || arg == "--check") && i + 1 < argc) {
             (arg == "--out" ? outDir : checkDir) = argv[++i];
         } else {
             Usage();
