@@ -174,6 +174,12 @@ struct Renderer::Impl {
     SDL_Texture* baseLayer = nullptr;
     render_detail::DrawList baseList;
     std::size_t baseCount = 0;
+    // On a GPU renderer (clipsExact), how many calls from the first stayed the same from each
+    // frame to the next, the least over this window of frames (heldNow, still filling) and the
+    // one before it (heldBefore): what the base may hold there.
+    static constexpr int kHeldWindow = 120;
+    std::size_t heldNow = SIZE_MAX, heldBefore = SIZE_MAX;
+    int heldFrames = 0;
     SDL_Texture* layer = nullptr;
     int layerW = 0, layerH = 0;
     bool layerValid = false;
