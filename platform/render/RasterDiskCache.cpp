@@ -242,11 +242,16 @@ void RasterDiskCache::Store(const std::string& svgPath, int askedW, int askedH, 
     std::error_code ec;
     std::filesystem::create_directories(Folder(), ec);
     if (ec) return;
+    // The whole file in one buffer, written at once: written piece by piece through a stream's
+    // small buffer, a file held in memory (the browser's) is grown and copied for every piece.
     const std::size_t row = static_cast<std::size_t>(w) * 4;
-    std::vector<unsigned char> pixels(row * static_cast<std::size_t>(h));
+    const std::size_t pixelBytes = row * static_cast<std::size_t>(h);
+    const std::size_t start = sizeof(Header) + src->path.size();
+    std::vector<unsigned char> bytes(start + pixelBytes);
+    unsigned char* pixels = bytes.data() + start;
     if (SDL_LockSurface(surface) != 0) return;
     for (int y = 0; y < h; ++y)
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * row],
+        std::memcpy(pixels + static_cast<std::size_t>(y) * row,
                     static_cast<const unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch, row);
     SDL_UnlockSurface(surface);
     Header hd{};
@@ -259,25 +264,22 @@ void RasterDiskCache::Store(const std::string& svgPath, int askedW, int askedH, 
     hd.pathLength = static_cast<std::uint32_t>(src->path.size());
     hd.sourceSize = src->size;
     hd.sourceMtime = src->mtime;
-    hd.checksum = Checksum(pixels.data(), pixels.size());
+    hd.checksum = Checksum(pixels, pixelBytes);
+    std::memcpy(bytes.data(), &hd, sizeof hd);
+    std::memcpy(bytes.data() + sizeof hd, src->path.data(), src->path.size());
     const std::string tmp = file + ".tmp" + std::to_string(static_cast<unsigned long>(SDL_GetTicks64() ^ reinterpret_cast<std::uintptr_t>(surface)));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
-        out.write(src->path.data(), static_cast<std::streamsize>(src->path.size()));
-        out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            return;
-        }
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
+    const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (!out || std::fclose(out) != 0 || !written) {
+        std::filesystem::remove(tmp, ec);
+        return;
     }
     std::filesystem::rename(tmp, file, ec);
     if (ec) {
         std::filesystem::remove(tmp, ec);
         return;
     }
-    Trim(Folder(), sizeof hd + src->path.size() + pixels.size());
+    Trim(Folder(), bytes.size());
 }
 
 }  // namespace engine

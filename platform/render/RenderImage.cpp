@@ -79,7 +79,7 @@ void Renderer::Impl::Flush(SDL_Texture* tex, SDL_BlendMode blend) {
     if (!SDL_IntersectRect(&b, &screen, &cmd.bounds)) cmd.bounds = {};
     if (cmd.clipped && !SDL_IntersectRect(&cmd.bounds, &cmd.clip, &b)) b = {};
     if (cmd.clipped) cmd.bounds = b;
-    if (tex)
+    if (tex && !clipsExact)
         for (std::size_t i = 0; i + 2 < indices.size() && cmd.clipExact; i += 3) {
             bool flat = false, upright = false;
             for (int e = 0; e < 3; ++e) {

@@ -179,6 +179,8 @@ void Renderer::Impl::DropLayer() {
     previous.Reset();
     baseCount = 0;
     baseList.Reset();
+    heldNow = heldBefore = SIZE_MAX;
+    heldFrames = 0;
 }
 
 void Renderer::Impl::AddDamage(const SDL_Rect& r) {
@@ -314,17 +316,36 @@ void Renderer::Impl::SubmitFrame() {
         return;
     }
     const std::size_t n = list.cmds.size();
-    // The baseLayer: kept while the frame starts with its calls, grown while more of them stay.
+    // The baseLayer: kept while the frame starts with its calls, grown while more of them stay,
+    // but only on a frame that draws something: a frame with nothing changed needs no base, and
+    // growing it there over a call that changes every few frames (a flashing symbol) would have
+    // it drawn again from the background up each time the call changes. On a GPU renderer the
+    // changed areas are redrawn alone, so a base lower than it could be costs little there, while
+    // drawing it again costs a whole screen: it holds only what stayed over the recent frames (a
+    // spin's start, which changes the reels' symbols, then finds it still good).
     if (baseCount > 0 && list.CommonPrefix(baseList, baseCount) != baseCount) baseCount = 0;
     const std::size_t stable = layerValid ? list.CommonPrefix(previous, n) : 0;
-    if (stable > baseCount && DrawInto(baseLayer)) {
+    std::size_t held = stable;
+    if (clipsExact) {
+        if (layerValid && list.SameBase(previous)) {
+            heldNow = std::min(heldNow, stable);
+            if (++heldFrames == kHeldWindow) {
+                heldBefore = heldNow;
+                heldNow = SIZE_MAX;
+                heldFrames = 0;
+            }
+        }
+        held = std::min({stable, heldNow, heldBefore});
+    }
+    const bool partial = FindDamage();
+    const bool drawsSomething = !partial || !damage.empty();
+    if (drawsSomething && held > baseCount && DrawInto(baseLayer)) {
         if (baseCount == 0) ClearBase(list);
-        Submit(list, baseCount, stable, nullptr);
-        baseList.AssignPrefix(list, stable);
-        baseCount = stable;
+        Submit(list, baseCount, held, nullptr);
+        baseList.AssignPrefix(list, held);
+        baseCount = held;
     }
     const std::size_t from = baseCount;
-    const bool partial = FindDamage();
     if (partial) CloseDamage(from);
     if (!DrawInto(outputIsLayer ? nullptr : layer)) {
         layersEnabled = false;

@@ -56,6 +56,8 @@ bool Renderer::Impl::Init(std::string* error) {
         return false;
     }
     ttfStarted = true;
+    SDL_RendererInfo info{};
+    clipsExact = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && SDL_strcmp(info.name, "software") != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     sprites = std::make_unique<SpriteCache>(renderer);
     texts = std::make_unique<TextCache>(renderer);

@@ -102,8 +102,9 @@ struct DrawCmd {
     // clip and the screen); empty when it touches nothing.
     SDL_Rect bounds{};
     // Whether clipping the call leaves the pixels inside the clip as they are unclipped. Not so
-    // for upright textured rectangles: SDL draws those as scaled copies, and a clipped scaled
-    // copy samples its source at other places.
+    // for upright textured rectangles on SDL's software renderer: it draws those as scaled
+    // copies, and a clipped scaled copy samples its source at other places. A GPU renderer
+    // clips with a scissor test, pixel for pixel, whatever it draws.
     bool clipExact = true;
 };
 
@@ -173,6 +174,12 @@ struct Renderer::Impl {
     SDL_Texture* baseLayer = nullptr;
     render_detail::DrawList baseList;
     std::size_t baseCount = 0;
+    // On a GPU renderer (clipsExact), how many calls from the first stayed the same from each
+    // frame to the next, the least over this window of frames (heldNow, still filling) and the
+    // one before it (heldBefore): what the base may hold there.
+    static constexpr int kHeldWindow = 120;
+    std::size_t heldNow = SIZE_MAX, heldBefore = SIZE_MAX;
+    int heldFrames = 0;
     SDL_Texture* layer = nullptr;
     int layerW = 0, layerH = 0;
     bool layerValid = false;
@@ -180,6 +187,8 @@ struct Renderer::Impl {
     // The window's output keeps the last frame (OutputKeepsFrame): it is the layer, drawn into
     // where the frame changed, and `layer` stays unused.
     bool outputIsLayer = false;
+    // The renderer clips every call exactly (a GPU renderer's scissor; see DrawCmd::clipExact).
+    bool clipsExact = false;
     std::vector<SDL_Rect> damage;
     bool ttfStarted = false;  // this renderer holds one TTF_Init
 

@@ -1,8 +1,11 @@
 // The renderer keeps the last frame and the unchanged bottom of the frame in textures and draws
 // again only where calls changed. Whatever moves, fades, turns, appears or goes, each frame must
-// have exactly the pixels a renderer drawing it whole from nothing gives.
+// have exactly the pixels a renderer drawing it whole from nothing gives: on SDL's software
+// renderer, and on a GPU renderer (the browser's), which redraws a changed area alone.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,18 +23,49 @@ namespace {
 // The logical screen.
 constexpr int kW = 360, kH = 640;
 
-// An output size: one pixel per unit, scaled down or up, letterboxed either way.
+// An output size: one pixel per unit, scaled down or up, letterboxed either way; offscreen
+// (SDL's software renderer) or a GPU renderer's window.
 struct Output {
     const char* name;
     int w, h;
+    bool gpu = false;
 };
+
+// A window drawn by OpenGL ES 2 (as the browser's WebGL), through SDL's offscreen video driver
+// and EGL, where the machine has a GL driver (Mesa's software one will do); null otherwise.
+std::unique_ptr<Renderer> GpuWindow(int w, int h, std::string* error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "opengles2", 1);
+    auto r = Renderer::CreateWindow("layers", w, h, error);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_RENDER_DRIVER");
+    SDL_RendererInfo info{};
+    if (r && (SDL_GetRendererInfo(r->sdlRenderer(), &info) != 0 || std::string(info.name) != "opengles2")) {
+        if (error) *error = std::string("the renderer is ") + info.name;
+        r.reset();
+    }
+    return r;
+}
 
 std::vector<Color> Pixels(Renderer& r) {
     std::vector<Color> out;
     const int w = r.outputWidth(), h = r.outputHeight();
     out.reserve(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.push_back(r.ReadPixel(x, y));
+    if (r.offscreen()) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(r.ReadPixel(x, y));
+        return out;
+    }
+    // A window's output read at once, letterbox bars included.
+    SDL_Renderer* sdl = r.sdlRenderer();
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(sdl, &lw, &lh);
+    SDL_RenderSetLogicalSize(sdl, 0, 0);
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    SDL_RenderSetLogicalSize(sdl, lw, lh);
+    for (Uint32 p : px)
+        out.push_back({((p >> 16) & 255) / 255.0f, ((p >> 8) & 255) / 255.0f, (p & 255) / 255.0f, (p >> 24) / 255.0f});
     return out;
 }
 
@@ -105,8 +139,10 @@ TEST_P(RendererLayersTest, EveryFrameHasThePixelsOfAWholeRedraw) {
     flash->SetActive(false);
 
     std::string error;
-    auto kept = Renderer::CreateOffscreen(GetParam().w, GetParam().h, &error);
-    auto whole = Renderer::CreateOffscreen(GetParam().w, GetParam().h, &error);
+    const Output& out = GetParam();
+    auto kept = out.gpu ? GpuWindow(out.w, out.h, &error) : Renderer::CreateOffscreen(out.w, out.h, &error);
+    auto whole = out.gpu ? GpuWindow(out.w, out.h, &error) : Renderer::CreateOffscreen(out.w, out.h, &error);
+    if (out.gpu && !(kept && whole)) GTEST_SKIP() << "no GL renderer here: " << error;
     ASSERT_TRUE(kept && whole) << error;
     whole->SetLayered(false);
     for (int i = 0; i < 14; ++i) {
@@ -128,5 +164,5 @@ TEST_P(RendererLayersTest, EveryFrameHasThePixelsOfAWholeRedraw) {
 INSTANTIATE_TEST_SUITE_P(Outputs, RendererLayersTest,
                          testing::Values(Output{"OnePerPixel", kW, kH}, Output{"Half", kW / 2, kH / 2},
                                          Output{"BarsAboveAndBelow", 300, 640}, Output{"BarsAtTheSides", 400, 600},
-                                         Output{"Denser", kW * 5 / 4, kH * 5 / 4}),
+                                         Output{"Denser", kW * 5 / 4, kH * 5 / 4}, Output{"Gpu", kW, kH, true}),
                          [](const testing::TestParamInfo<Output>& p) { return std::string(p.param.name); });
