@@ -140,6 +140,11 @@ TEST_P(RendererLayersTest, EveryFrameHasThePixelsOfAWholeRedraw) {
 
     std::string error;
     const Output& out = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's GL driver keeps allocations past its unloading, which LeakSanitizer reports as the
+    // test's leaks; the sanitizer build checks the renderer on the offscreen outputs.
+    if (out.gpu) GTEST_SKIP() << "the GL driver's own allocations read as leaks under the sanitizer";
+#endif
     auto kept = out.gpu ? GpuWindow(out.w, out.h, &error) : Renderer::CreateOffscreen(out.w, out.h, &error);
     auto whole = out.gpu ? GpuWindow(out.w, out.h, &error) : Renderer::CreateOffscreen(out.w, out.h, &error);
     if (out.gpu && !(kept && whole)) GTEST_SKIP() << "no GL renderer here: " << error;
